@@ -55,6 +55,7 @@ namespace Quorel::Testing {
 
 void resetEngine()
 {
+    Internal::resetRenderEngine();
     Internal::resetSharedMode();
     Internal::resetWindows();
     Internal::resetNetRender();

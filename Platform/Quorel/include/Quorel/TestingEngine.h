@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorel/ApiNetRenderManager.h"
+#include "Quorel/ApiRenderEngine.h"
 #include "Quorel/ApiWindows.h"
 
 #include <functional>
@@ -15,9 +16,10 @@
 namespace Quorel::Testing {
 
 /// Puts everything this header controls back to its process start state:
-/// SDK not started, start succeeds, no callbacks, windows closed, network
-/// rendering supported with an empty configuration, empty journal. Call it at
-/// the start of a test, while no other thread uses the SDK.
+/// SDK not started, start succeeds, engine in running mode without a render
+/// target, callbacks and images, one render-capable device, windows closed,
+/// network rendering supported with an empty configuration, empty journal.
+/// Call it at the start of a test, while no other thread uses the SDK.
 void resetEngine();
 
 // ---- journal ----------------------------------------------------------------
@@ -100,5 +102,83 @@ NetRenderState netRenderState();
 
 /// The configuration last stored by `saveConfiguration` (empty before).
 NetRenderState savedNetRenderState();
+
+// ---- render engine ----------------------------------------------------------------
+
+enum class EngineMode
+{
+    Running, ///< the render thread renders every committed change (default)
+    Manual,  ///< nothing runs by itself: the test plays the render thread
+};
+
+/// Switches the engine's mode; switching stops a render in progress.
+void setEngineMode(EngineMode mode);
+
+/// The render devices the engine reports (default: one, supported, rendering).
+struct Device
+{
+    bool supported = true;
+    bool canRender = true;
+};
+void setDevices(const std::vector<Device>& devices);
+
+/// The engine's settings as clients last set them.
+struct EngineSettings
+{
+    bool forceCallbacksInRenderThreads = false;
+    int renderPriority = 1;
+    TonemapBufferType bufferType = TONEMAP_BUFFER_TYPE_LDR;
+    bool cryptomatteFinal = false;
+    NamedColorSpace colorSpace = NAMED_COLOR_SPACE_SRGB;
+    PremultipliedAlphaType premultipliedAlpha = PREMULTIPLIED_ALPHA_TYPE_NONE;
+    std::vector<RenderPassId> tonemapPasses;
+    float fps = 24.0f;
+    bool paused = false;
+    uint64_t outOfCoreBytes = 0; ///< 0: out-of-core memory disabled
+};
+EngineSettings engineSettings();
+
+/// The change level of the last `ApiChangeManager::update()` (0 before any).
+uint64_t committedChangeLevel();
+
+/// Waits until the statistics report `state` at the latest committed change
+/// level, or `timeoutSeconds` have passed; true when it got there. A safety
+/// limit for running-mode tests, not a measurement.
+bool waitForRenderState(RenderState state, double timeoutSeconds);
+
+// Manual mode: the test plays the render thread. Each call runs the client's
+// callback synchronously on the calling thread (any thread the test picks)
+// and returns false when no callback is set.
+
+/// Replaces the statistics that `getRenderResultStatistics` reports.
+void setRenderStatistics(const RenderResultStatistics& statistics);
+bool fireAsyncUpdate(uint64_t changeLevel);
+bool fireNewStatistics();
+
+/// Delivers one batch. Images with pixels are also kept as each pass's
+/// latest image for saving (copied); the callback gets the records as given.
+bool deliverImages(const std::vector<ApiRenderImage>& images);
+
+/// An image with pixel storage of its own, for `deliverImages`.
+struct OwnedImage
+{
+    ApiRenderImage image;        ///< `image.pixels` is refreshed by `record()`
+    std::vector<uint8_t> pixels;
+
+    /// The record pointing at this object's pixels.
+    ApiRenderImage record() const
+    {
+        ApiRenderImage r = image;
+        r.pixels = pixels.empty() ? nullptr : pixels.data();
+        return r;
+    }
+};
+
+/// An image whose channel c of pixel (x, y) holds a value that differs by
+/// pixel, channel and pass: for 8-bit types (x * 7 + y * 13 + c * 51 + pass) mod 256,
+/// for float types that value divided by 256.
+OwnedImage makeImage(ImageType type, uint32_t width, uint32_t height, RenderPassId pass,
+                     uint32_t samplesPerPixel = 1, uint32_t maxSamplesPerPixel = 16,
+                     uint64_t changeLevel = 1);
 
 } // namespace Quorel::Testing
