@@ -1,5 +1,7 @@
 #include "Scene/SceneHash.h"
 
+#include "Scene/Scene.h"
+
 #include <cstring>
 
 namespace {
@@ -162,4 +164,500 @@ bool SceneHashObject::IsEqual(SceneHashObject const* other) const
 bool SceneHashObject::IsEqual(void const* a, size_t lengthA, void const* b, size_t lengthB)
 {
     return lengthA == lengthB && (lengthA == 0 || std::memcmp(a, b, lengthA) == 0);
+}
+
+// ---------------------------------------------------------------------------
+// SceneItemReference
+
+SceneItemReference::SceneItemReference(SceneItem* item)
+    : m_item(item)
+    , m_hash(item != nullptr ? item->GetHash() : SceneHashValue())
+{
+}
+
+// ---------------------------------------------------------------------------
+// SceneItem
+
+SceneItem::SceneItem(SceneItemHash* registry)
+    : m_registry(registry)
+{
+    if (m_registry == nullptr) return;
+    ClearHash();
+    m_registry->SetHashDirty();
+    std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+    m_registry->PushActive(this);
+}
+
+SceneItem::~SceneItem()
+{
+    if (m_registry == nullptr) return;
+
+    if (Active()) {
+        // An owner deleted its item without RemoveItem. Take it out of its
+        // group and list so no record points at freed memory. (Kinds' hooks
+        // are gone by now; the new representative is not told.)
+        Scene::ShowError("%s", ("SceneItem::~SceneItem: Item still active! \"" + m_path + "\"\n").c_str());
+        std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+        RemoveReference();
+        m_registry->UnlinkActive(this);
+        m_registry->SetHashDirty();
+    } else {
+        // Removed items are deleted by DeleteFree, which holds the mutex.
+        m_registry->SetHashDirty();
+        --m_registry->m_removedCount;
+        if (m_registry->m_firstRemoved == this) m_registry->m_firstRemoved = m_nextItem;
+        UnlinkFromList();
+    }
+
+    std::vector<SceneItemLink> dependents;
+    {
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        dependents.swap(m_dependents);
+        m_freeDependent = -1;
+    }
+    for (SceneItemLink const& link : dependents)
+        if (link.item != nullptr && link.item->ClearDependencyEntry(this, link.slot)) link.item->SetDependencyDirty();
+    RemoveDependencies();
+}
+
+void SceneItem::UnlinkFromList()
+{
+    if (m_nextItem != nullptr) m_nextItem->m_prevItem = m_prevItem;
+    if (m_prevItem != nullptr) m_prevItem->m_nextItem = m_nextItem;
+    m_prevItem = m_nextItem = nullptr;
+}
+
+bool SceneItem::IsEqual(SceneItem const* other) const
+{
+    return other != nullptr && other->m_hash == m_hash;
+}
+
+void SceneItem::Update()
+{
+    std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+    m_refilling = false;
+    SceneItemReference* found = m_registry->FindReference(this);
+    if (found != nullptr && found == m_reference) return;
+
+    RemoveReference();
+    SceneItemReference* reference = m_registry->AddReference(this, found);
+    SceneItem* representative = reference->m_item;
+    if (representative != this) {
+        m_prevSharer = representative;
+        m_nextSharer = representative->m_nextSharer;
+        if (m_nextSharer != nullptr) m_nextSharer->m_prevSharer = this;
+        representative->m_nextSharer = this;
+    }
+    representative->SharingChanged();
+}
+
+void SceneItem::RemoveReference()
+{
+    SceneItemReference* reference = m_reference;
+    if (reference == nullptr) return;
+
+    SceneItem* former = reference->m_item;
+    if (m_nextSharer != nullptr) m_nextSharer->m_prevSharer = m_prevSharer;
+    if (m_prevSharer != nullptr)
+        m_prevSharer->m_nextSharer = m_nextSharer;
+    else
+        reference->m_item = m_nextSharer;
+    m_prevSharer = m_nextSharer = nullptr;
+    m_reference = nullptr;
+
+    SceneItem* successor = reference->m_count > 1 ? reference->m_item : nullptr;
+    m_registry->RemoveReference(reference);
+
+    former->SharingChanged();
+    if (successor != nullptr && successor != former) successor->SharingChanged();
+}
+
+void SceneItem::Clear()
+{
+    if (m_registry != nullptr) SetDirty();
+}
+
+void SceneItem::RemoveItem()
+{
+    if (m_registry == nullptr) return;
+    RemoveDependencies();
+    RemoveDependents();
+
+    std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+    if (!Active()) {
+        Scene::ShowError("%s", ("SceneItem::RemoveItem: Item already removed! \"" + m_path + "\"\n").c_str());
+        return;
+    }
+    RemoveReference();
+    m_registry->UnlinkActive(this);
+    m_registry->PushRemoved(this);
+}
+
+void SceneItem::DependencyRemoved(SceneItem*) {}
+
+void SceneItem::SetDirty()
+{
+    {
+        // Under the mutex, so that no filing on another thread is reading
+        // this item's content while its owner starts rewriting it.
+        std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+        ClearHash();
+        m_refilling = true;
+    }
+    m_registry->SetHashDirty();
+    if (m_dirty.exchange(true, std::memory_order_relaxed)) return;
+    RemoveDependencies();
+    SetDependentsDirty();
+}
+
+bool SceneItem::Dirty()
+{
+    if (!m_dirty.exchange(false, std::memory_order_relaxed)) return false;
+    m_dependencyDirty.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+void SceneItem::SetDependencyDirty()
+{
+    m_dependencyDirty.store(true, std::memory_order_relaxed);
+    m_registry->SetHashDirty();
+}
+
+void SceneItem::SetHashDirty()
+{
+    m_registry->SetHashDirty();
+}
+
+void SceneItem::SetDependentsDirty()
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    for (SceneItemLink const& link : m_dependents)
+        if (link.item != nullptr) link.item->SetDependencyDirty();
+}
+
+void SceneItem::AddHash(SceneItem const* other)
+{
+    if (other == nullptr) return;
+    SceneItem* representative = other->m_reference != nullptr ? other->m_reference->m_item : nullptr;
+    if (representative != nullptr)
+        AddHash(representative->GetHash());
+    else
+        AddHash(other->GetHash());
+}
+
+void SceneItem::AddHash(std::map<std::string, std::string> const& values)
+{
+    for (auto const& [key, value] : values) {
+        if (!key.empty()) AddHash(key.data(), key.size());
+        if (!value.empty()) AddHash(value.data(), value.size());
+    }
+}
+
+SceneItem* SceneItem::ReferenceItem(SceneItem* item)
+{
+    if (item == nullptr) return nullptr;
+    return item->m_reference != nullptr ? item->m_reference->m_item : item;
+}
+
+std::string const& SceneItem::GetSort()
+{
+    if (m_sort.empty()) {
+        m_sort.reserve(m_name.size() + m_path.size() + 5);
+        m_sort = m_name.empty() ? "XX" : m_name;
+        m_sort += ':';
+        m_sort += m_path.empty() ? "XX" : m_path;
+    }
+    return m_sort;
+}
+
+bool SceneItem::Compare(SceneItem* a, SceneItem* b)
+{
+    // std::char_traits<char> compares as unsigned char, a proper prefix first.
+    return a->GetSort() < b->GetSort();
+}
+
+void SceneItem::SetName(std::string const& name)
+{
+    m_name = name;
+    m_sort.clear();
+}
+
+void SceneItem::SetPath(std::string const& path)
+{
+    m_path = path;
+    m_sort.clear();
+}
+
+// Dependency links never hold two items' links mutexes at once: an entry is
+// published first and completed afterwards, and lists are detached before the
+// other sides are visited. A stale index on the other side is harmless: every
+// visit checks that the entry still names the expected item.
+
+long long SceneItem::AddDependency(SceneItem* other)
+{
+    long long index;
+    {
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        index = static_cast<long long>(m_dependencies.size());
+        m_dependencies.push_back({other, -1});
+    }
+    const long long slot = other->AddDependent(this, index);
+    {
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        SceneItemLink& link = m_dependencies[static_cast<size_t>(index)];
+        if (link.item == other) link.slot = slot;
+    }
+    SetDependencyDirty();
+    return index;
+}
+
+long long SceneItem::AddDependent(SceneItem* item, long long index)
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    if (m_freeDependent != -1) {
+        const long long slot = m_freeDependent;
+        SceneItemLink& link = m_dependents[static_cast<size_t>(slot)];
+        m_freeDependent = link.slot;
+        link = {item, index};
+        return slot;
+    }
+    m_dependents.push_back({item, index});
+    return static_cast<long long>(m_dependents.size()) - 1;
+}
+
+namespace {
+
+// Entry `index` of `links` when it names `item`, else null.
+SceneItemLink* MatchingLink(std::vector<SceneItemLink>& links, SceneItem* item, long long index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= links.size()) return nullptr;
+    SceneItemLink& link = links[static_cast<size_t>(index)];
+    return link.item == item ? &link : nullptr;
+}
+
+} // namespace
+
+bool SceneItem::ClearDependencyEntry(SceneItem* dependency, long long index)
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    SceneItemLink* link = MatchingLink(m_dependencies, dependency, index);
+    if (link == nullptr) return false;
+    link->item = nullptr;
+    return true;
+}
+
+bool SceneItem::RemoveDependency(SceneItem* item, long long index)
+{
+    if (!ClearDependencyEntry(item, index)) return false;
+    SetDependencyDirty();
+    return true;
+}
+
+bool SceneItem::RemoveDependent(SceneItem* item, long long index)
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    SceneItemLink* link = MatchingLink(m_dependents, item, index);
+    if (link == nullptr) return false;
+    link->item = nullptr;
+    link->slot = m_freeDependent;
+    m_freeDependent = index;
+    return true;
+}
+
+void SceneItem::RemoveDependencies()
+{
+    std::vector<SceneItemLink> dependencies;
+    {
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        if (m_dependencies.empty()) return;
+        dependencies.swap(m_dependencies);
+    }
+    for (SceneItemLink const& link : dependencies)
+        if (link.item != nullptr) link.item->RemoveDependent(this, link.slot);
+    SetDependencyDirty();
+}
+
+void SceneItem::RemoveDependents()
+{
+    std::vector<SceneItemLink> dependents;
+    {
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        if (m_dependents.empty()) return;
+        dependents.swap(m_dependents);
+        m_freeDependent = -1;
+    }
+    for (SceneItemLink const& link : dependents) {
+        if (link.item == nullptr) continue;
+        if (link.item->ClearDependencyEntry(this, link.slot)) link.item->SetDependencyDirty();
+        link.item->DependencyRemoved(this);
+    }
+}
+
+size_t SceneItem::NumDependencies() const
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    return m_dependencies.size();
+}
+
+size_t SceneItem::NumDependents() const
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    return m_dependents.size();
+}
+
+// ---------------------------------------------------------------------------
+// SceneItemHash
+
+SceneItemHash::SceneItemHash(Scene* scene)
+    : m_scene(scene)
+    , m_buckets(kBucketCount, nullptr)
+{
+}
+
+SceneItemHash::~SceneItemHash()
+{
+    DeleteItems();
+    DeleteReferences();
+    DeleteFree();
+}
+
+size_t SceneItemHash::Bucket(SceneHashValue const& hash)
+{
+    uint64_t key = hash.h1;
+    if (hash.h1 != hash.h2) {
+        key = hash.h2 ^ ((hash.h1 >> 33) | (hash.h1 << 31));
+        if (key == 0) key = 1;
+    }
+    return static_cast<size_t>(key & (kBucketCount - 1));
+}
+
+SceneItemReference* SceneItemHash::FindReference(SceneItem* item)
+{
+    const SceneHashValue hash = item->GetHash();
+    for (SceneItemReference* r = m_buckets[Bucket(hash)]; r != nullptr; r = r->m_nextInBucket) {
+        SceneItem* representative = r->m_item;
+        // A representative that is being refilled is not compared (its owner
+        // writes its content without our lock); the item itself always is.
+        if (representative->m_refilling && representative != item) continue;
+        if (r->m_hash == hash && item->IsEqual(static_cast<SceneItem const*>(representative))) return r;
+    }
+    return nullptr;
+}
+
+SceneItemReference* SceneItemHash::AddReference(SceneItem* item, SceneItemReference* found)
+{
+    SetHashDirty();
+    if (found != nullptr) {
+        ++found->m_count;
+        item->m_reference = found;
+        return found;
+    }
+
+    SceneItemReference* reference = m_firstFreeReference;
+    if (reference != nullptr) {
+        m_firstFreeReference = reference->m_next;
+        if (m_firstFreeReference != nullptr) m_firstFreeReference->m_prev = nullptr;
+        --m_freeReferenceCount;
+        *reference = SceneItemReference(item);
+    } else {
+        reference = new SceneItemReference(item);
+    }
+
+    SceneItemReference*& bucket = m_buckets[Bucket(reference->m_hash)];
+    reference->m_nextInBucket = bucket;
+    if (bucket != nullptr) bucket->m_prevInBucket = reference;
+    bucket = reference;
+
+    reference->m_next = m_firstReference;
+    if (m_firstReference != nullptr) m_firstReference->m_prev = reference;
+    m_firstReference = reference;
+    ++m_referenceCount;
+
+    item->m_reference = reference;
+    return reference;
+}
+
+void SceneItemHash::RemoveReference(SceneItemReference* reference)
+{
+    SetHashDirty();
+    if (reference == nullptr) return;
+    if (--reference->m_count != 0) return;
+
+    if (reference->m_nextInBucket != nullptr) reference->m_nextInBucket->m_prevInBucket = reference->m_prevInBucket;
+    if (reference->m_prevInBucket != nullptr)
+        reference->m_prevInBucket->m_nextInBucket = reference->m_nextInBucket;
+    else
+        m_buckets[Bucket(reference->m_hash)] = reference->m_nextInBucket;
+
+    if (reference->m_next != nullptr) reference->m_next->m_prev = reference->m_prev;
+    if (reference->m_prev != nullptr)
+        reference->m_prev->m_next = reference->m_next;
+    else
+        m_firstReference = reference->m_next;
+    --m_referenceCount;
+
+    reference->m_prev = nullptr;
+    reference->m_prevInBucket = reference->m_nextInBucket = nullptr;
+    reference->m_next = m_firstFreeReference;
+    if (m_firstFreeReference != nullptr) m_firstFreeReference->m_prev = reference;
+    m_firstFreeReference = reference;
+    ++m_freeReferenceCount;
+}
+
+void SceneItemHash::PushFront(SceneItem*& head, unsigned long long& count, SceneItem* item)
+{
+    item->m_prevItem = nullptr;
+    item->m_nextItem = head;
+    if (head != nullptr) head->m_prevItem = item;
+    head = item;
+    ++count;
+    SetHashDirty();
+}
+
+void SceneItemHash::PushActive(SceneItem* item)
+{
+    PushFront(m_firstItem, m_itemCount, item);
+}
+
+void SceneItemHash::UnlinkActive(SceneItem* item)
+{
+    if (m_firstItem == item) m_firstItem = item->m_nextItem;
+    item->UnlinkFromList();
+    item->m_active.store(false, std::memory_order_relaxed);
+    --m_itemCount;
+    SetHashDirty();
+}
+
+void SceneItemHash::PushRemoved(SceneItem* item)
+{
+    PushFront(m_firstRemoved, m_removedCount, item);
+}
+
+void SceneItemHash::DeleteFree()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_firstRemoved == nullptr && m_firstFreeReference == nullptr) return;
+    // Each destructor moves the removed head on.
+    while (m_firstRemoved != nullptr) delete m_firstRemoved;
+    while (m_firstFreeReference != nullptr) {
+        SceneItemReference* reference = m_firstFreeReference;
+        m_firstFreeReference = reference->m_next;
+        --m_freeReferenceCount;
+        delete reference;
+    }
+}
+
+void SceneItemHash::DeleteItems()
+{
+    while (m_firstItem != nullptr) m_firstItem->RemoveItem();
+}
+
+void SceneItemHash::DeleteReferences()
+{
+    while (m_firstReference != nullptr) {
+        SceneItemReference* reference = m_firstReference;
+        m_firstReference = reference->m_next;
+        --m_referenceCount;
+        delete reference;
+    }
 }

@@ -117,3 +117,298 @@ protected:
     SceneHashValue m_hash;
     bool m_hashEmpty = true;
 };
+
+class Scene;
+class SceneItem;
+class SceneItemHash;
+
+/// One entry of an item's dependents or dependencies list. In A's
+/// dependencies, {B, j} means A depends on B and j is the matching entry of
+/// B's dependents; in B's dependents, {A, i} points back at A's entry i. A
+/// cleared entry has a null item; a cleared dependents entry holds the index
+/// of the next free entry in `slot` (-1 ends the chain).
+struct SceneItemLink {
+    SceneItem* item = nullptr;
+    long long slot = -1;
+};
+
+/// The shared record of one content in a registry. Its representative (the
+/// head of the sharing chain) is drawn; every other member of the chain is
+/// drawn as a placement of it. Created, reused and deleted by the registry.
+class SceneItemReference final {
+public:
+    /// A record with null links, `item` as representative, the item's current
+    /// hash and a count of 1.
+    explicit SceneItemReference(SceneItem* item);
+
+    /// The next record of the registry's reference list (newest first).
+    SceneItemReference* NextReference() const { return m_next; }
+    /// The representative.
+    SceneItem* GetItem() const { return m_item; }
+    /// Members in the sharing chain.
+    unsigned long long Count() const { return m_count; }
+    /// The hash the record is filed under.
+    SceneHashValue Hash() const { return m_hash; }
+
+private:
+    friend class SceneItemHash;
+    friend class SceneItem;
+
+    SceneItemReference* m_prev = nullptr;
+    SceneItemReference* m_next = nullptr;
+    SceneItemReference* m_prevInBucket = nullptr;
+    SceneItemReference* m_nextInBucket = nullptr;
+    SceneItem* m_item = nullptr;
+    SceneHashValue m_hash;
+    unsigned long long m_count = 1;
+};
+
+/// The base of every scene item: content hash, place in its kind's registry,
+/// the group of equal items it shares a reference with, a sort key, the prim
+/// id, two-way dependency links and the change flags.
+///
+/// Threads: the owning prim fills, files, dirties and removes its item on a
+/// sync thread (several prims at once); the update pass and the output layer
+/// read it on the render thread after the sync phase.
+class SceneItem : public SceneHashObject {
+public:
+    /// Files the item at the head of the registry's active list (under its
+    /// mutex): active, dirty, dependency-dirty, stale hash, no reference until
+    /// the first `Update`. A null registry makes an inert item.
+    explicit SceneItem(SceneItemHash* registry);
+    /// Unlinks the item from its registry and its dependency links. Items are
+    /// meant to be deleted by their registry after `RemoveItem`; destroying an
+    /// active item reports an error and takes it out of its group first.
+    virtual ~SceneItem();
+
+    SceneItem(SceneItem const&) = delete;
+    SceneItem& operator=(SceneItem const&) = delete;
+
+    using SceneHashObject::IsEqual;
+    /// Content comparison, asked only after the hashes matched. The base form
+    /// compares the stored hash words.
+    virtual bool IsEqual(SceneItem const* other) const;
+
+    /// Files the item under its current content: joins the group of an equal
+    /// item (becoming one of its placements) or founds its own. Leaving the old
+    /// group may pass its representative role to the group's newest member.
+    /// Needs a registry.
+    virtual void Update();
+    /// Marks the item dirty when it has a registry (see `SetDirty`).
+    virtual void Clear();
+    /// Takes the item out of use: drops its dependency links, leaves its group
+    /// and moves it to the registry's removed list, where it stays readable
+    /// until the next `DeleteFree`. A second call reports an error.
+    virtual void RemoveItem();
+    /// Called on a dependent when an item it depends on is removed; kinds drop
+    /// their own pointers to it. Runs on the remover's thread, no lock held.
+    virtual void DependencyRemoved(SceneItem* dependency);
+
+    /// The content is about to change: stale hash, registry hash-dirty; on the
+    /// first call since the last build also drops the dependencies (the refill
+    /// adds them again) and marks every dependent dependency-dirty. Call it
+    /// before writing new content: until the next `Update`, filings on other
+    /// threads do not compare against this item.
+    void SetDirty();
+
+    /// The dirty flag; clears it and the dependency-dirty flag when set.
+    bool Dirty();
+    /// The dirty flag, unchanged.
+    bool CheckDirty() const { return m_dirty.load(std::memory_order_relaxed); }
+    /// The dependency-dirty flag; clears only it.
+    bool DependencyDirty() { return m_dependencyDirty.exchange(false, std::memory_order_relaxed); }
+    /// The dependency-dirty flag, unchanged.
+    bool CheckDependencyDirty() const { return m_dependencyDirty.load(std::memory_order_relaxed); }
+    /// Sets the dependency-dirty flag and marks the registry hash-dirty.
+    void SetDependencyDirty();
+    /// Marks the registry hash-dirty only (changes that are not content).
+    void SetHashDirty();
+    /// Marks every dependent dependency-dirty (and its registry hash-dirty).
+    void SetDependentsDirty();
+    /// Whether the item is in its registry's active list.
+    bool Active() const { return m_active.load(std::memory_order_relaxed); }
+
+    using SceneHashObject::AddHash;
+    /// Adds a dependency's content: the hash of its representative (computed
+    /// if stale), or its stored hash when it is in no group; nothing for null.
+    void AddHash(SceneItem const* other);
+    /// Adds every non-empty key and value text, in key order.
+    void AddHash(std::map<std::string, std::string> const& values);
+
+    /// The representative of the item's group; the item itself when it is in
+    /// no group; null for null.
+    static SceneItem* ReferenceItem(SceneItem* item);
+    /// The item's group record, or null.
+    SceneItemReference* Reference() const { return m_reference; }
+    /// The neighbours in the group's sharing chain (representative first).
+    SceneItem* NextSharer() const { return m_nextSharer; }
+    SceneItem* PrevSharer() const { return m_prevSharer; }
+
+    /// "name:path" with "XX" for an empty part; built once, cached.
+    std::string const& GetSort();
+    /// Strict byte order (unsigned) of the sort keys.
+    static bool Compare(SceneItem* a, SceneItem* b);
+
+    std::string const& Name() const { return m_name; }
+    std::string const& Path() const { return m_path; }
+    /// Set by the item's creator before filing; empties the sort key.
+    void SetName(std::string const& name);
+    void SetPath(std::string const& path);
+    int PrimId() const { return m_primId; }
+    void SetPrimId(int primId) { m_primId = primId; }
+
+    /// Makes this item depend on `other`; returns the index of the new entry
+    /// in this item's dependencies list.
+    long long AddDependency(SceneItem* other);
+    /// Records `item` (whose dependencies entry `index` points here) among the
+    /// dependents, reusing a freed entry first; returns the entry's index.
+    long long AddDependent(SceneItem* item, long long index);
+    /// Clears dependencies entry `index` if it holds `item`; marks this item
+    /// dependency-dirty. False for an index outside the list or another item.
+    bool RemoveDependency(SceneItem* item, long long index);
+    /// Frees dependents entry `index` if it holds `item`. False otherwise.
+    bool RemoveDependent(SceneItem* item, long long index);
+    /// Drops every dependency (and the matching dependents entries).
+    void RemoveDependencies();
+    /// Detaches every dependent, each of which gets `DependencyRemoved`.
+    void RemoveDependents();
+    /// List sizes, cleared entries included.
+    size_t NumDependencies() const;
+    size_t NumDependents() const;
+
+    /// Neighbours in the registry list the item is in (active or removed).
+    SceneItem* NextItem() const { return m_nextItem; }
+    SceneItem* PrevItem() const { return m_prevItem; }
+    SceneItemHash* Registry() const { return m_registry; }
+
+protected:
+    /// Called under the registry mutex on a representative whose group just
+    /// changed: on every join (the group's representative), every leave (the
+    /// representative before the change) and every hand-over (also the new
+    /// representative). Kinds drawn at collected placements mark themselves
+    /// transformation-dirty here so the next update pass re-collects the
+    /// group. Runs under the registry mutex: set flags only.
+    virtual void SharingChanged() {}
+
+    /// Leaves the item's group. The caller holds the registry mutex.
+    void RemoveReference();
+
+private:
+    friend class SceneItemHash;
+
+    // Clears dependencies entry `index` if it holds `dependency` (under the
+    // links mutex); true when it did.
+    bool ClearDependencyEntry(SceneItem* dependency, long long index);
+    void UnlinkFromList();
+
+    // Guards both link lists and the free-slot chain. Never held together
+    // with another item's links mutex; may be taken under a registry mutex.
+    mutable std::mutex m_linksMutex;
+    SceneItemHash* const m_registry;
+    // Group and list links: written under the registry mutex.
+    SceneItemReference* m_reference = nullptr;
+    SceneItem* m_prevSharer = nullptr;
+    SceneItem* m_nextSharer = nullptr;
+    SceneItem* m_prevItem = nullptr;
+    SceneItem* m_nextItem = nullptr;
+    std::vector<SceneItemLink> m_dependents;   // under m_linksMutex
+    std::vector<SceneItemLink> m_dependencies; // under m_linksMutex
+    // Written by the creator before filing; the sort key by `GetSort` on the
+    // render thread.
+    std::string m_name;
+    std::string m_path;
+    std::string m_sort;
+    long long m_freeDependent = -1; // under m_linksMutex
+    // Set by SetDirty, cleared by Update, both under the registry mutex:
+    // while set, the owner may be rewriting the content, so other filings do
+    // not compare against it (they found a group of their own instead).
+    bool m_refilling = false;
+    int m_primId = -1;
+    // Written under the registry mutex, read anywhere.
+    std::atomic<bool> m_active{true};
+    // Set by sync threads (the item's own prim, or a dependency's), read and
+    // cleared by the output layer on the render thread; relaxed: the sync
+    // phase ends before the render thread reads them.
+    std::atomic<bool> m_dirty{true};
+    std::atomic<bool> m_dependencyDirty{true};
+};
+
+/// The registry of one item kind of one scene: every live item in the active
+/// list, removed items in the removed list until `DeleteFree`, and one
+/// `SceneItemReference` per distinct content, found through 65536 buckets.
+class SceneItemHash final {
+public:
+    static constexpr size_t kBucketCount = 65536;
+
+    /// An empty registry of `scene`, hash-dirty.
+    explicit SceneItemHash(Scene* scene);
+    /// Removes and deletes every item and record still held.
+    ~SceneItemHash();
+
+    SceneItemHash(SceneItemHash const&) = delete;
+    SceneItemHash& operator=(SceneItemHash const&) = delete;
+
+    /// Lock / unlock the registry mutex around a walk of its lists.
+    void BeginUpdate() { m_mutex.lock(); }
+    void EndUpdate() { m_mutex.unlock(); }
+
+    /// The group whose hash and content equal the item's, or null. The
+    /// caller holds the mutex.
+    SceneItemReference* FindReference(SceneItem* item);
+    /// Counts the item into `found`, or files a new record for it (reusing a
+    /// freed one first). The caller holds the mutex and links the sharing chain.
+    SceneItemReference* AddReference(SceneItem* item, SceneItemReference* found);
+    /// Counts one member out; an emptied record moves to the free list. The
+    /// caller holds the mutex.
+    void RemoveReference(SceneItemReference* reference);
+
+    /// Deletes the removed items and the freed records (under the mutex);
+    /// returns at once when there are none. Render thread, start of an update.
+    void DeleteFree();
+    /// Removes every active item.
+    void DeleteItems();
+
+    /// List heads: active items (newest first), removed items (most recent
+    /// first), references (newest first). Walk under the mutex.
+    SceneItem* FirstItem() const { return m_firstItem; }
+    SceneItem* FreeItem() const { return m_firstRemoved; }
+    SceneItemReference* FirstReference() const { return m_firstReference; }
+    unsigned long long NumItems() const { return m_itemCount; }
+    unsigned long long NumRemoved() const { return m_removedCount; }
+    unsigned long long NumReferences() const { return m_referenceCount; }
+    unsigned long long NumFreeReferences() const { return m_freeReferenceCount; }
+    Scene* GetScene() const { return m_scene; }
+
+    /// Set by every change of the registry's items, lists or groups (any
+    /// thread); read and cleared by the update pass on the render thread.
+    void SetHashDirty() { m_hashDirty.store(true, std::memory_order_relaxed); }
+    bool CheckHashDirty() const { return m_hashDirty.load(std::memory_order_relaxed); }
+    bool HashDirty() { return m_hashDirty.exchange(false, std::memory_order_relaxed); }
+
+    /// The bucket of a hash: identity hashes (h1 = h2) by their number,
+    /// content hashes by a mix of both words.
+    static size_t Bucket(SceneHashValue const& hash);
+
+private:
+    friend class SceneItem;
+
+    void DeleteReferences();
+    void PushFront(SceneItem*& head, unsigned long long& count, SceneItem* item);
+    void PushActive(SceneItem* item);
+    void UnlinkActive(SceneItem* item);
+    void PushRemoved(SceneItem* item);
+
+    std::mutex m_mutex;
+    Scene* const m_scene;
+    // Everything below is written under m_mutex.
+    SceneItem* m_firstItem = nullptr;
+    SceneItem* m_firstRemoved = nullptr;
+    SceneItemReference* m_firstReference = nullptr;
+    SceneItemReference* m_firstFreeReference = nullptr;
+    unsigned long long m_itemCount = 0;
+    unsigned long long m_removedCount = 0;
+    unsigned long long m_referenceCount = 0;
+    unsigned long long m_freeReferenceCount = 0;
+    std::atomic<bool> m_hashDirty{true};
+    std::vector<SceneItemReference*> m_buckets;
+};

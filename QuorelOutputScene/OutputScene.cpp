@@ -1,0 +1,8 @@
+#include "QuorelOutputScene/OutputScene.h"
+
+OutputScene::OutputScene() = default;
+
+OutputScene::~OutputScene()
+{
+    PurgeHash();
+}
