@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 std::string Captured(void (*run)())
@@ -45,7 +47,9 @@ class SceneLogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        path = testing::TempDir() + "scene_log_test.txt";
+        // Unique per test and process: CTest runs the cases in parallel.
+        path = testing::TempDir() + "scene_log_" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "_" + std::to_string(getpid()) + ".txt";
         std::remove(path.c_str());
     }
     void TearDown() override
