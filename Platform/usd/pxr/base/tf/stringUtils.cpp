@@ -1,0 +1,141 @@
+#include "pxr/base/tf/stringUtils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+std::string TfVStringPrintf(const char *fmt, va_list ap)
+{
+    if (!fmt) {
+        return std::string();
+    }
+    va_list copy;
+    va_copy(copy, ap);
+    char small[256];
+    const int needed = vsnprintf(small, sizeof(small), fmt, copy);
+    va_end(copy);
+    if (needed < 0) {
+        return std::string();
+    }
+    if (static_cast<size_t>(needed) < sizeof(small)) {
+        return std::string(small, static_cast<size_t>(needed));
+    }
+    std::string result(static_cast<size_t>(needed) + 1, '\0');
+    vsnprintf(&result[0], result.size(), fmt, ap);
+    result.resize(static_cast<size_t>(needed));
+    return result;
+}
+
+std::string TfVStringPrintf(const std::string &fmt, va_list ap)
+{
+    return TfVStringPrintf(fmt.c_str(), ap);
+}
+
+std::string TfStringPrintf(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    std::string result = TfVStringPrintf(fmt, ap);
+    va_end(ap);
+    return result;
+}
+
+bool TfStringStartsWith(const std::string &s, const std::string &prefix)
+{
+    return s.size() >= prefix.size() &&
+           s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool TfStringEndsWith(const std::string &s, const std::string &suffix)
+{
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool TfStringContains(const std::string &s, const std::string &substring)
+{
+    return s.find(substring) != std::string::npos;
+}
+
+std::vector<std::string> TfStringSplit(const std::string &s,
+                                       const std::string &separator)
+{
+    std::vector<std::string> pieces;
+    if (s.empty()) {
+        return pieces;
+    }
+    if (separator.empty()) {
+        pieces.push_back(s);
+        return pieces;
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t end = s.find(separator, start);
+        pieces.push_back(s.substr(start, end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + separator.size();
+    }
+    return pieces;
+}
+
+std::string TfStringJoin(const std::vector<std::string> &strings,
+                         const char *separator)
+{
+    std::string result;
+    for (size_t i = 0; i < strings.size(); ++i) {
+        if (i) {
+            result += separator ? separator : "";
+        }
+        result += strings[i];
+    }
+    return result;
+}
+
+std::string TfStringToLower(const std::string &s)
+{
+    std::string result(s);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return result;
+}
+
+std::string TfStringToUpper(const std::string &s)
+{
+    std::string result(s);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return result;
+}
+
+std::string TfStringify(bool value) { return value ? "true" : "false"; }
+
+std::string TfStringify(const std::string &value) { return value; }
+
+// Shortest text that reads back to the same value.
+template <class T>
+static std::string StringifyFloat(T value)
+{
+    for (int precision = std::numeric_limits<T>::digits10;
+         precision <= std::numeric_limits<T>::max_digits10; ++precision) {
+        std::ostringstream out;
+        out.precision(precision);
+        out << value;
+        std::istringstream in(out.str());
+        T back = 0;
+        in >> back;
+        if (back == value || precision == std::numeric_limits<T>::max_digits10) {
+            return out.str();
+        }
+    }
+    return std::string();
+}
+
+std::string TfStringify(float value) { return StringifyFloat(value); }
+std::string TfStringify(double value) { return StringifyFloat(value); }
+
+PXR_NAMESPACE_CLOSE_SCOPE
