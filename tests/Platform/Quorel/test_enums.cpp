@@ -1,4 +1,5 @@
 #include "Quorel/QuorelEnums.h"
+#include "support/QuorelEnumerators.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,7 @@
 
 namespace {
 
-struct Enumerator
-{
-    const char* name;
-    int value;
-};
-
-#define QUOREL_TEST_ENUMERATOR(name, value) {#name, value},
-const std::vector<Enumerator> renderPassIds = {QUOREL_RENDER_PASS_IDS(QUOREL_TEST_ENUMERATOR)};
-const std::vector<Enumerator> attributeTypes = {QUOREL_ATTRIBUTE_TYPES(QUOREL_TEST_ENUMERATOR)};
-const std::vector<Enumerator> pinTypes = {QUOREL_NODE_PIN_TYPES(QUOREL_TEST_ENUMERATOR)};
-const std::vector<Enumerator> graphTypes = {QUOREL_NODE_GRAPH_TYPES(QUOREL_TEST_ENUMERATOR)};
-const std::vector<Enumerator> nodeTypes = {QUOREL_NODE_TYPES(QUOREL_TEST_ENUMERATOR)};
-const std::vector<Enumerator> attributeIds = {QUOREL_ATTRIBUTE_IDS(QUOREL_TEST_ENUMERATOR)};
-const std::vector<Enumerator> pinIds = {QUOREL_PIN_IDS(QUOREL_TEST_ENUMERATOR)};
-#undef QUOREL_TEST_ENUMERATOR
+using Enumerator = QuorelEnumerator;
 
 struct ListCase
 {
@@ -52,22 +39,22 @@ TEST_P(EnumerationList, HasItsRowsInStrictValueOrderWithDistinctNames)
     std::set<std::string> names;
     for (size_t i = 0; i < list.size(); ++i) {
         if (i > 0) {
-            EXPECT_LT(list[i - 1].value, list[i].value) << list[i].name;
+            EXPECT_LT(list[i - 1].value, list[i].value) << list[i].enumerator;
         }
-        EXPECT_TRUE(names.insert(list[i].name).second) << list[i].name;
-        EXPECT_NE(list[i].name[0], '_') << "reserved spelling: " << list[i].name;
+        EXPECT_TRUE(names.insert(list[i].enumerator).second) << list[i].enumerator;
+        EXPECT_NE(list[i].enumerator[0], '_') << "reserved spelling: " << list[i].enumerator;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Quorel, EnumerationList,
-    testing::Values(ListCase{"RenderPassId", &renderPassIds, 143, 2010},
-                    ListCase{"AttributeType", &attributeTypes, 16, 15},
-                    ListCase{"NodePinType", &pinTypes, 44, 45},
-                    ListCase{"NodeGraphType", &graphTypes, 9, 8},
-                    ListCase{"NodeType", &nodeTypes, 559, 40045},
-                    ListCase{"AttributeId", &attributeIds, 456, 480},
-                    ListCase{"PinId", &pinIds, 969, 2577}),
+    testing::Values(ListCase{"RenderPassId", &quorelRenderPassIds, 143, 2010},
+                    ListCase{"AttributeType", &quorelAttributeTypes, 16, 15},
+                    ListCase{"NodePinType", &quorelPinTypes, 44, 45},
+                    ListCase{"NodeGraphType", &quorelGraphTypes, 9, 8},
+                    ListCase{"NodeType", &quorelNodeTypes, 559, 40045},
+                    ListCase{"AttributeId", &quorelAttributeIds, 456, 480},
+                    ListCase{"PinId", &quorelPinIds, 969, 2577}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.label); });
 
 TEST(QuorelEnums, NamedValues)
@@ -139,17 +126,17 @@ TEST(QuorelEnums, ValuesWithoutRowsAreGaps)
         return false;
     };
     for (int gap : {52, 96, 180, 182, 213, 216, 241, 273, 357, 361, 368, 372, 377, 378, 412, 435, 440, 446, 447, 460}) {
-        EXPECT_FALSE(has(nodeTypes, gap)) << gap;
+        EXPECT_FALSE(has(quorelNodeTypes, gap)) << gap;
     }
     // The work-pane pin type has no member in the node-type families.
-    EXPECT_FALSE(has(nodeTypes, 20020));
-    EXPECT_FALSE(has(nodeTypes, 30020));
-    EXPECT_FALSE(has(nodeTypes, 40020));
-    EXPECT_FALSE(has(pinTypes, 41));
-    EXPECT_FALSE(has(pinTypes, 42));
-    EXPECT_FALSE(has(attributeIds, 481));
-    EXPECT_FALSE(has(pinIds, 1063));
-    EXPECT_FALSE(has(renderPassIds, 19));
+    EXPECT_FALSE(has(quorelNodeTypes, 20020));
+    EXPECT_FALSE(has(quorelNodeTypes, 30020));
+    EXPECT_FALSE(has(quorelNodeTypes, 40020));
+    EXPECT_FALSE(has(quorelPinTypes, 41));
+    EXPECT_FALSE(has(quorelPinTypes, 42));
+    EXPECT_FALSE(has(quorelAttributeIds, 481));
+    EXPECT_FALSE(has(quorelPinIds, 1063));
+    EXPECT_FALSE(has(quorelRenderPassIds, 19));
 }
 
 TEST(QuorelEnums, FamiliesFollowThePinTypes)
@@ -158,12 +145,12 @@ TEST(QuorelEnums, FamiliesFollowThePinTypes)
     // unknown and work-pane ones, at the offset plus the pin type.
     for (int offset : {20000, 30000, 40000}) {
         std::set<int> members;
-        for (const Enumerator& e : nodeTypes) {
+        for (const Enumerator& e : quorelNodeTypes) {
             if (e.value >= offset && e.value < offset + 10000)
                 members.insert(e.value - offset);
         }
         std::set<int> expected = {0};
-        for (const Enumerator& p : pinTypes) {
+        for (const Enumerator& p : quorelPinTypes) {
             if (p.value != Quorel::PT_UNKNOWN && p.value != Quorel::PT_WORK_PANE)
                 expected.insert(p.value);
         }
