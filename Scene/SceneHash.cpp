@@ -535,11 +535,14 @@ SceneItemReference* SceneItemHash::FindReference(SceneItem* item)
 {
     const SceneHashValue hash = item->GetHash();
     for (SceneItemReference* r = m_buckets[Bucket(hash)]; r != nullptr; r = r->m_nextInBucket) {
+        // The stored hash is tested first so that a long chain costs one read
+        // per record and no visit to its representative.
+        if (r->m_hash != hash) continue;
         SceneItem* representative = r->m_item;
         // A representative that is being refilled is not compared (its owner
         // writes its content without our lock); the item itself always is.
         if (representative->m_refilling && representative != item) continue;
-        if (r->m_hash == hash && item->IsEqual(static_cast<SceneItem const*>(representative))) return r;
+        if (item->IsEqual(static_cast<SceneItem const*>(representative))) return r;
     }
     return nullptr;
 }
