@@ -1,6 +1,10 @@
 #include "QuorelOutputScene/OutputScene.h"
 
-OutputScene::OutputScene() = default;
+OutputScene::OutputScene()
+{
+    // Every pass buffer this scene binds reads delivered rows last to first.
+    flip = true;
+}
 
 OutputScene::~OutputScene()
 {
