@@ -17,6 +17,7 @@ const char* boolText(bool value);
 /// Back to the process start state, one per source family; called by
 /// `Testing::resetEngine` in this order.
 void resetRenderEngine();
+void resetImageSaving();
 void resetSharedMode();
 void resetWindows();
 void resetNetRender();

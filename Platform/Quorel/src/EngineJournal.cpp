@@ -56,6 +56,7 @@ namespace Quorel::Testing {
 void resetEngine()
 {
     Internal::resetRenderEngine();
+    Internal::resetImageSaving();
     Internal::resetSharedMode();
     Internal::resetWindows();
     Internal::resetNetRender();

@@ -21,6 +21,22 @@
 namespace Quorel {
 
 class ApiNode;
+class ApiOutputColorSpaceInfo;
+
+/// One render pass to save and the name it is saved under: the file name
+/// (for separate files, inside the folder) or the layer name (layered EXR).
+struct RenderPassExport
+{
+    RenderPassId renderPassId = RENDER_PASS_BEAUTY;
+    const char* name = nullptr;
+};
+
+/// One key and value written into a saved file's header (EXR only).
+struct ApiImageMetadata
+{
+    const char* key = nullptr;
+    const char* value = nullptr;
+};
 
 /// State of the current render, `RenderResultStatistics::renderState`.
 enum RenderState : uint32_t
@@ -151,6 +167,62 @@ public:
 
     /// Copies the current statistics into `statistics`.
     static void getRenderResultStatistics(RenderResultStatistics& statistics);
+
+    // ---- saving ------------------------------------------------------------------
+    // The saves write the image last delivered for each listed pass. They fail
+    // (false) when a pass has no delivered image, a name is missing, the format
+    // is unknown or a file cannot be written; a failed save leaves no file
+    // behind, neither partial nor complete: files are written beside their
+    // target under a temporary name and renamed once all of them are done.
+    // With `async` the images are taken at the call, the files are written on a
+    // thread of the SDK, and the result only tells whether the request was
+    // accepted. `colorSpace` may be null (sRGB for PNG, linear for EXR).
+    // `compressionLevel` is the DWA compression level. Metadata go into EXR
+    // headers as text attributes; PNG files carry none.
+
+    /// One file per pass: `folder` followed by the pass's export name. PNG
+    /// files hold 8 or 16 bits per channel, EXR files half or float channels
+    /// (R, G, B, A; Y for single-channel passes).
+    static bool saveRenderPasses(const char* folder,
+                                 const RenderPassExport* passes,
+                                 size_t passCount,
+                                 ImageSaveFormat format,
+                                 const ApiOutputColorSpaceInfo* colorSpace,
+                                 PremultipliedAlphaType premultipliedAlpha,
+                                 ExrCompressionType compression,
+                                 float compressionLevel,
+                                 const ApiImageMetadata* metadata,
+                                 size_t metadataCount,
+                                 bool async);
+
+    /// One EXR file with one layer per pass ("<name>.R" and so on), half
+    /// channels when `halfFloat`, float channels otherwise.
+    static bool saveRenderPassesMultiExr(const char* file,
+                                         const RenderPassExport* passes,
+                                         size_t passCount,
+                                         bool halfFloat,
+                                         const ApiOutputColorSpaceInfo* colorSpace,
+                                         PremultipliedAlphaType premultipliedAlpha,
+                                         ExrCompressionType compression,
+                                         float compressionLevel,
+                                         const ApiImageMetadata* metadata,
+                                         size_t metadataCount,
+                                         bool async);
+
+    /// One deep scanline EXR file: one sample per pixel holding every pass's
+    /// layer and the sample's depth "Z" (from RENDER_PASS_Z_DEPTH when listed,
+    /// else 0). Fails while `canSaveDeepImage()` is false.
+    static bool saveRenderPassesDeepExr(const char* file,
+                                        const RenderPassExport* passes,
+                                        size_t passCount,
+                                        NamedColorSpace colorSpace,
+                                        ExrCompressionType compression,
+                                        const ApiImageMetadata* metadata,
+                                        size_t metadataCount,
+                                        bool async);
+
+    /// True when the current render can be saved as a deep image.
+    static bool canSaveDeepImage();
 
     ApiRenderEngine() = delete;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// Test controls of the SDK's session, engine, windows, log and network
+// Test controls of the SDK's session, engine, saving, windows, log and network
 // rendering. Tests use them to observe what a client asked of the SDK and to
 // play the part of the user and of the renderer; clients never include this.
 // Everything here is thread-safe.
@@ -17,15 +17,16 @@ namespace Quorel::Testing {
 
 /// Puts everything this header controls back to its process start state:
 /// SDK not started, start succeeds, engine in running mode without a render
-/// target, callbacks and images, one render-capable device, windows closed,
-/// network rendering supported with an empty configuration, empty journal.
+/// target, callbacks and images, one render-capable device, asynchronous saves
+/// written, deep images available, windows closed, network rendering
+/// supported with an empty configuration, empty journal.
 /// Call it at the start of a test, while no other thread uses the SDK.
 void resetEngine();
 
 // ---- journal ----------------------------------------------------------------
 
-/// Every SDK call of the session, engine, window, log and network-rendering
-/// families since the last reset, in call order, as "Class::method(args)"
+/// Every SDK call of the session, engine (saving included), window, log and
+/// network-rendering families since the last reset, in call order, as "Class::method(args)"
 /// (for example "ApiMainWindow::show(false)", "ApiNetRenderManager::enable(true)").
 std::vector<std::string> engineJournal();
 
@@ -180,5 +181,13 @@ struct OwnedImage
 OwnedImage makeImage(ImageType type, uint32_t width, uint32_t height, RenderPassId pass,
                      uint32_t samplesPerPixel = 1, uint32_t maxSamplesPerPixel = 16,
                      uint64_t changeLevel = 1);
+
+// ---- saving ------------------------------------------------------------------
+
+/// Whether the current render can be saved as a deep image (default true).
+void setDeepImagesAvailable(bool available);
+
+/// Returns once every asynchronous save requested so far has been written.
+void waitForAsyncSaves();
 
 } // namespace Quorel::Testing
