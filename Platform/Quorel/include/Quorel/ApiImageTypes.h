@@ -14,6 +14,7 @@ enum NamedColorSpace : int32_t
     NAMED_COLOR_SPACE_LINEAR_SRGB = 2,    ///< sRGB primaries, linear
     NAMED_COLOR_SPACE_ACES2065_1  = 3,
     NAMED_COLOR_SPACE_ACESCG      = 4,
+    NAMED_COLOR_SPACE_XYZ_E       = 5,    ///< CIE XYZ, equal-energy white
     NAMED_COLOR_SPACE_OCIO        = 1000, ///< a colour space of the OCIO configuration
 };
 

@@ -1,0 +1,282 @@
+#include "NodeTables.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace Quorel::Internal {
+namespace {
+
+// Pin ids the stand-in describes. Later node types add their pins here.
+const PinDescription kPins[] = {
+    // render target
+    {P_KERNEL, PT_KERNEL, "kernel"},
+    {P_CAMERA, PT_CAMERA, "camera"},
+    {P_ENVIRONMENT, PT_ENVIRONMENT, "environment"},
+    {P_VISIBLE_ENVIRONMENT, PT_ENVIRONMENT, "cameraEnvironment"},
+    {P_FILM_SETTINGS, PT_FILM_SETTINGS, "filmSettings"},
+    {P_ANIMATION, PT_ANIMATION_SETTINGS, "animation"},
+    {P_RENDER_LAYER, PT_RENDER_LAYER, "renderLayer"},
+    {P_RENDER_PASSES, PT_RENDER_PASSES, "renderPasses"},
+    {P_IMAGER, PT_IMAGER, "imager"},
+    {P_MESH, PT_GEOMETRY, "mesh"},
+    {P_POST_PROCESSING, PT_POSTPROCESSING, "postproc"},
+    {P_POST_VOLUME, PT_POST_VOLUME, "postVolume"},
+    // kernels
+    {P_MAX_SAMPLES, PT_INT, "maxsamples"},
+    {P_RAY_EPSILON, PT_FLOAT, "rayepsilon"},
+    {P_ALPHA_CHANNEL, PT_BOOL, "alphachannel"},
+    {P_ALPHA_SHADOWS, PT_BOOL, "alphashadows"},
+    {P_FILTERSIZE, PT_FLOAT, "filtersize"},
+    {P_MAX_DEPTH, PT_INT, "maxdepth"},
+    {P_DIFFUSE_DEPTH, PT_INT, "diffusedepth"},
+    {P_GLOSSY_DEPTH, PT_INT, "glossydepth"},
+    {P_SPECULAR_DEPTH, PT_INT, "speculardepth"},
+    {P_GI_CLAMP, PT_FLOAT, "giClamp"},
+    // film and animation settings
+    {P_RESOLUTION, PT_INT, "resolution"},
+    {P_SHUTTER_ALIGNMENT, PT_ENUM, "shutterAlignment"},
+    {P_SHUTTER_TIME, PT_FLOAT, "shutterTime"},
+    {P_SUBFRAME_START, PT_FLOAT, "subFrameStart"},
+    {P_SUBFRAME_END, PT_FLOAT, "subFrameEnd"},
+    // camera
+    {P_APERTURE, PT_FLOAT, "aperture"},
+    {P_APERTURE_EDGE, PT_FLOAT, "aperture_edge"},
+    {P_LENS_SHIFT, PT_FLOAT, "lensShift"},
+    {P_FOCAL_DEPTH, PT_FLOAT, "focalDepth"},
+    {P_NEAR_CLIP_DEPTH, PT_FLOAT, "nearClipDepth"},
+    {P_FAR_CLIP_DEPTH, PT_FLOAT, "farClipDepth"},
+    {P_FOV, PT_FLOAT, "fov"},
+    {P_FSTOP, PT_FLOAT, "fstop"},
+    {P_PIXEL_ASPECT_RATIO, PT_FLOAT, "pixelAspectRatio"},
+    {P_ORTHOGRAPHIC, PT_BOOL, "orthographic"},
+    {P_AUTOFOCUS, PT_BOOL, "autofocus"},
+    {P_POSITION, PT_FLOAT, "pos"},
+    {P_TARGET, PT_FLOAT, "target"},
+    {P_UP, PT_FLOAT, "up"},
+    // environments
+    {P_NORTHOFFSET, PT_FLOAT, "northoffset"},
+    {P_POWER, PT_FLOAT, "power"},
+    {P_SUN_DIR, PT_FLOAT, "sundir"},
+    {P_SUN_SIZE, PT_FLOAT, "sun_size"},
+    {P_SKY_COLOR, PT_TEXTURE, "sky_color"},
+    {P_TEXTURE, PT_TEXTURE, "texture"},
+    {P_IMPORTANCE_SAMPLING, PT_BOOL, "importance_sampling"},
+    {P_MEDIUM, PT_MEDIUM, "medium"},
+    // render layer and object layers
+    {P_ENABLED, PT_BOOL, "enabled"},
+    {P_LAYER_ID, PT_INT, "layerId"},
+    {P_INVERT, PT_BOOL, "invert"},
+    {P_MODE, PT_ENUM, "mode"},
+    {P_GENERAL_VISIBILITY, PT_FLOAT, "general_visibility"},
+    {P_CAMERA_VISIBILITY, PT_BOOL, "camera_visibility"},
+    {P_SHADOW_VISIBILITY, PT_BOOL, "shadow_visibility"},
+    {P_DIRT_VISIBILITY, PT_BOOL, "dirtVisibility"},
+    {P_RANDOM_SEED, PT_INT, "randomSeed"},
+    {P_LIGHT_PASS_MASK, PT_BIT_MASK, "lightPassMask"},
+    {P_OBJECT_COLOR, PT_INT, "objectColor"},
+    {P_BAKING_GROUP_ID, PT_INT, "bakingGroupId"},
+    // imager
+    {P_EXPOSURE, PT_FLOAT, "exposure"},
+    {P_GAMMA, PT_FLOAT, "gamma"},
+    {P_WHITE_BALANCE, PT_TEXTURE, "white_balance"},
+    {P_HOTPIXEL_REMOVAL, PT_FLOAT, "hotpixel_removal"},
+    {P_PREMULTIPLIED_ALPHA, PT_BOOL, "premultiplied_alpha"},
+    {P_DITHERING, PT_BOOL, "dithering"},
+    {P_SATURATION, PT_FLOAT, "saturation"},
+    {P_OCIO_VIEW, PT_OCIO_VIEW, "ocioView"},
+    {P_OCIO_LOOK, PT_OCIO_LOOK, "ocioLook"},
+    // geometry and textures
+    {P_GEOMETRY, PT_GEOMETRY, "geometry"},
+    {P_TRANSFORM, PT_TRANSFORM, "transform"},
+    {P_TEXTURE1, PT_TEXTURE, "texture1"},
+    {P_TEXTURE2, PT_TEXTURE, "texture2"},
+};
+
+std::vector<PinRow> rows(std::initializer_list<PinId> ids)
+{
+    std::vector<PinRow> out;
+    for (PinId id : ids)
+        out.push_back({id, NT_UNKNOWN});
+    return out;
+}
+
+std::unordered_map<int, NodeTypeDescription> buildNodeTypes()
+{
+    std::unordered_map<int, NodeTypeDescription> types;
+
+    NodeTypeDescription& target = types[NT_RENDERTARGET];
+    target.pins = {
+        {P_CAMERA, NT_CAM_THINLENS},
+        {P_ENVIRONMENT, NT_ENV_DAYLIGHT},
+        {P_VISIBLE_ENVIRONMENT},
+        {P_KERNEL, NT_KERN_PATHTRACING},
+        {P_MESH},
+        {P_FILM_SETTINGS, NT_FILM_SETTINGS},
+        {P_ANIMATION, NT_ANIMATION_SETTINGS},
+        {P_IMAGER, NT_IMAGER_CAMERA},
+        {P_POST_PROCESSING},
+        {P_RENDER_LAYER, NT_RENDER_LAYER},
+        {P_RENDER_PASSES, NT_RENDER_AOV_GROUP},
+        {P_POST_VOLUME},
+    };
+
+    const std::vector<PinRow> kernel = rows({P_MAX_SAMPLES, P_RAY_EPSILON, P_ALPHA_CHANNEL, P_ALPHA_SHADOWS,
+                                             P_FILTERSIZE, P_MAX_DEPTH, P_DIFFUSE_DEPTH, P_GLOSSY_DEPTH,
+                                             P_SPECULAR_DEPTH, P_GI_CLAMP});
+    for (NodeType type : {NT_KERN_PATHTRACING, NT_KERN_DIRECTLIGHTING, NT_KERN_PMC, NT_KERN_INFO,
+                          NT_KERN_PHOTONTRACING})
+        types[type].pins = kernel;
+
+    types[NT_FILM_SETTINGS].pins = rows({P_RESOLUTION});
+    types[NT_ANIMATION_SETTINGS].pins = rows({P_SHUTTER_ALIGNMENT, P_SHUTTER_TIME, P_SUBFRAME_START, P_SUBFRAME_END});
+    types[NT_CAM_THINLENS].pins =
+        rows({P_ORTHOGRAPHIC, P_FOV, P_LENS_SHIFT, P_PIXEL_ASPECT_RATIO, P_APERTURE, P_APERTURE_EDGE, P_FSTOP,
+              P_AUTOFOCUS, P_FOCAL_DEPTH, P_NEAR_CLIP_DEPTH, P_FAR_CLIP_DEPTH, P_POSITION, P_TARGET, P_UP});
+    types[NT_ENV_DAYLIGHT].pins = rows({P_SUN_DIR, P_POWER, P_NORTHOFFSET, P_SUN_SIZE, P_SKY_COLOR, P_MEDIUM});
+    types[NT_ENV_TEXTURE].pins = rows({P_TEXTURE, P_POWER, P_IMPORTANCE_SAMPLING, P_MEDIUM});
+    types[NT_RENDER_LAYER].pins = rows({P_ENABLED, P_LAYER_ID, P_INVERT, P_MODE});
+    types[NT_IMAGER_CAMERA].pins = rows({P_EXPOSURE, P_GAMMA, P_WHITE_BALANCE, P_SATURATION, P_HOTPIXEL_REMOVAL,
+                                         P_PREMULTIPLIED_ALPHA, P_DITHERING, P_OCIO_VIEW, P_OCIO_LOOK});
+
+    const std::vector<PinRow> layer = rows({P_LAYER_ID, P_GENERAL_VISIBILITY, P_CAMERA_VISIBILITY,
+                                            P_SHADOW_VISIBILITY, P_DIRT_VISIBILITY, P_RANDOM_SEED,
+                                            P_LIGHT_PASS_MASK, P_OBJECT_COLOR, P_BAKING_GROUP_ID});
+    types[NT_OBJECTLAYER].pins = layer;
+    NodeTypeDescription& placement = types[NT_GEO_PLACEMENT];
+    placement.pins = rows({P_TRANSFORM, P_GEOMETRY});
+    placement.pins.insert(placement.pins.end(), layer.begin(), layer.end());
+
+    types[NT_TEX_ADD].pins = rows({P_TEXTURE1, P_TEXTURE2});
+
+    types[NT_GEO_GROUP].dynamic = {A_PIN_COUNT, {}, {PT_GEOMETRY}, 0};
+    types[NT_GEO_GROUP].attributes = {{A_PIN_COUNT, AT_INT}};
+    types[NT_RENDER_AOV_GROUP].dynamic = {A_AOV_COUNT, {}, {PT_RENDER_PASSES}, 0};
+    types[NT_GEO_MESH].dynamic = {A_MATERIAL_NAMES, {}, {PT_MATERIAL}, 1};
+    // Material n at dynamic pin 3n-2, its mask at 3n-1, its blend mode at 3n.
+    types[NT_MAT_COMPOSITE].dynamic = {A_MATERIAL_COUNT, {PT_ENUM}, {PT_MATERIAL, PT_TEXTURE, PT_ENUM}, 0};
+
+    for (NodeType type : {NT_BOOL, NT_INT, NT_INT2_, NT_FLOAT, NT_FLOAT2_, NT_FLOAT3_, NT_ENUM, NT_STRING,
+                          NT_BIT_MASK, NT_TEX_FLOAT, NT_TEX_RGB, NT_TRANSFORM_VALUE})
+        types[type];
+    return types;
+}
+
+struct Tables
+{
+    std::unordered_map<int, const PinDescription*> pinsById;
+    std::unordered_map<std::string, const PinDescription*> pinsByName;
+    std::unordered_map<int, NodeTypeDescription> nodeTypes = buildNodeTypes();
+
+    Tables()
+    {
+        for (const PinDescription& pin : kPins) {
+            pinsById.emplace(pin.id, &pin);
+            pinsByName.emplace(pin.name, &pin);
+        }
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables instance;
+    return instance;
+}
+
+} // namespace
+
+const PinDescription* describePin(PinId id)
+{
+    auto it = tables().pinsById.find(id);
+    return it == tables().pinsById.end() ? nullptr : it->second;
+}
+
+const PinDescription* describePin(const char* shortName)
+{
+    if (!shortName)
+        return nullptr;
+    auto it = tables().pinsByName.find(shortName);
+    return it == tables().pinsByName.end() ? nullptr : it->second;
+}
+
+const NodeTypeDescription* describeNodeType(NodeType type)
+{
+    auto it = tables().nodeTypes.find(type);
+    return it == tables().nodeTypes.end() ? nullptr : &it->second;
+}
+
+bool isValueKind(NodePinType kind)
+{
+    switch (kind) {
+    case PT_UNKNOWN:
+    case PT_BOOL:
+    case PT_INT:
+    case PT_FLOAT:
+    case PT_ENUM:
+    case PT_STRING:
+    case PT_BIT_MASK:
+    case PT_TEXTURE:
+    case PT_TRANSFORM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isValueNodeType(NodeType type)
+{
+    switch (type) {
+    case NT_BOOL:
+    case NT_INT:
+    case NT_INT2_:
+    case NT_FLOAT:
+    case NT_FLOAT2_:
+    case NT_FLOAT3_:
+    case NT_ENUM:
+    case NT_STRING:
+    case NT_BIT_MASK:
+    case NT_TEX_FLOAT:
+    case NT_TEX_RGB:
+    case NT_TRANSFORM_VALUE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+NodeType defaultValueNode(NodePinType kind)
+{
+    switch (kind) {
+    case PT_BOOL: return NT_BOOL;
+    case PT_INT: return NT_INT;
+    case PT_FLOAT: return NT_FLOAT;
+    case PT_ENUM: return NT_ENUM;
+    case PT_STRING: return NT_STRING;
+    case PT_BIT_MASK: return NT_BIT_MASK;
+    case PT_TEXTURE: return NT_TEX_RGB;
+    case PT_TRANSFORM: return NT_TRANSFORM_VALUE;
+    default: return NT_UNKNOWN;
+    }
+}
+
+NodeType valueNodeFor(NodePinType kind, AttributeType valueType)
+{
+    if (kind == PT_TEXTURE)
+        return valueType == AT_FLOAT ? NT_TEX_FLOAT : NT_TEX_RGB;
+    if (kind != PT_UNKNOWN)
+        return defaultValueNode(kind);
+    switch (valueType) {
+    case AT_BOOL: return NT_BOOL;
+    case AT_INT:
+    case AT_INT2:
+    case AT_INT3:
+    case AT_INT4:
+    case AT_LONG:
+    case AT_LONG2: return NT_INT;
+    case AT_STRING:
+    case AT_FILENAME: return NT_STRING;
+    default: return NT_FLOAT;
+    }
+}
+
+} // namespace Quorel::Internal
