@@ -161,6 +161,8 @@ private:
     {
         Tf_HashDispatch(*this, v, Tf_HashRank<2>());
     }
+
+    uint64_t _state = 0;
 };
 
 template <class T>
