@@ -1,0 +1,54 @@
+#ifndef PXR_BASE_GF_MATRIX3D_H
+#define PXR_BASE_GF_MATRIX3D_H
+
+/// \file gf/matrix3d.h
+
+#include "pxr/pxr.h"
+#include "pxr/base/gf/matrixTransformImpl.h"
+#include "pxr/base/gf/vec3d.h"
+
+#include <vector>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+class GfMatrix3f;
+
+template <> struct GfIsGfMatrix<class GfMatrix3d> { static const bool value = true; };
+
+/// A 3x3 matrix of double, row-major; zero when default-constructed.
+class GfMatrix3d : public Gf_MatrixTransformImpl<GfMatrix3d, double, 3, GfVec3d> {
+public:
+    GfMatrix3d() = default;
+    /// \p s on the diagonal, zero elsewhere.
+    explicit GfMatrix3d(double s) { SetDiagonal(s); }
+    explicit GfMatrix3d(int s) { SetDiagonal(double(s)); }
+    explicit GfMatrix3d(const GfVec3d& diagonal) { SetDiagonal(diagonal); }
+    GfMatrix3d(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21, double m22)
+    {
+        _mtx[0][0] = m00; _mtx[0][1] = m01; _mtx[0][2] = m02;
+        _mtx[1][0] = m10; _mtx[1][1] = m11; _mtx[1][2] = m12;
+        _mtx[2][0] = m20; _mtx[2][1] = m21; _mtx[2][2] = m22;
+    }
+    explicit GfMatrix3d(const double m[3][3]) { Set(m); }
+    /// Rows from nested vectors; missing entries are those of the identity.
+    explicit GfMatrix3d(const std::vector<std::vector<double>>& v) { _SetFromVectors(v); }
+    explicit GfMatrix3d(const std::vector<std::vector<float>>& v) { _SetFromVectors(v); }
+    explicit GfMatrix3d(const GfMatrix3f& m);
+    explicit GfMatrix3d(const GfRotation& rot) { SetRotate(rot); }
+    explicit GfMatrix3d(const GfQuatd& rot) { SetRotate(rot); }
+
+};
+
+static_assert(sizeof(GfMatrix3d) == 9 * sizeof(double), "GfMatrix3d must be contiguous");
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#include "pxr/base/gf/matrix3f.h"
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+inline GfMatrix3d::GfMatrix3d(const GfMatrix3f& m) { _ConvertFrom(m); }
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#endif

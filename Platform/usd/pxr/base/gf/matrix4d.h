@@ -1,0 +1,56 @@
+#ifndef PXR_BASE_GF_MATRIX4D_H
+#define PXR_BASE_GF_MATRIX4D_H
+
+/// \file gf/matrix4d.h
+
+#include "pxr/pxr.h"
+#include "pxr/base/gf/matrixTransformImpl.h"
+#include "pxr/base/gf/vec4d.h"
+#include "pxr/base/gf/matrix3d.h"
+
+#include <vector>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+class GfMatrix4f;
+
+template <> struct GfIsGfMatrix<class GfMatrix4d> { static const bool value = true; };
+
+/// A 4x4 matrix of double, row-major; zero when default-constructed.
+class GfMatrix4d : public Gf_Matrix4Impl<GfMatrix4d, double, GfVec4d, GfMatrix3d, GfVec3d> {
+public:
+    GfMatrix4d() = default;
+    /// \p s on the diagonal, zero elsewhere.
+    explicit GfMatrix4d(double s) { SetDiagonal(s); }
+    explicit GfMatrix4d(int s) { SetDiagonal(double(s)); }
+    explicit GfMatrix4d(const GfVec4d& diagonal) { SetDiagonal(diagonal); }
+    GfMatrix4d(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13, double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33)
+    {
+        _mtx[0][0] = m00; _mtx[0][1] = m01; _mtx[0][2] = m02; _mtx[0][3] = m03;
+        _mtx[1][0] = m10; _mtx[1][1] = m11; _mtx[1][2] = m12; _mtx[1][3] = m13;
+        _mtx[2][0] = m20; _mtx[2][1] = m21; _mtx[2][2] = m22; _mtx[2][3] = m23;
+        _mtx[3][0] = m30; _mtx[3][1] = m31; _mtx[3][2] = m32; _mtx[3][3] = m33;
+    }
+    explicit GfMatrix4d(const double m[4][4]) { Set(m); }
+    /// Rows from nested vectors; missing entries are those of the identity.
+    explicit GfMatrix4d(const std::vector<std::vector<double>>& v) { _SetFromVectors(v); }
+    explicit GfMatrix4d(const std::vector<std::vector<float>>& v) { _SetFromVectors(v); }
+    explicit GfMatrix4d(const GfMatrix4f& m);
+    /// Rotation \p rotmx followed by translation \p translate.
+    GfMatrix4d(const GfMatrix3d& rotmx, const GfVec3d& translate) { SetTransform(rotmx, translate); }
+    GfMatrix4d(const GfRotation& rotate, const GfVec3d& translate) { SetTransform(rotate, translate); }
+};
+
+static_assert(sizeof(GfMatrix4d) == 16 * sizeof(double), "GfMatrix4d must be contiguous");
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#include "pxr/base/gf/matrix4f.h"
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+inline GfMatrix4d::GfMatrix4d(const GfMatrix4f& m) { _ConvertFrom(m); }
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#endif

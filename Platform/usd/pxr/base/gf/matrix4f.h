@@ -1,0 +1,56 @@
+#ifndef PXR_BASE_GF_MATRIX4F_H
+#define PXR_BASE_GF_MATRIX4F_H
+
+/// \file gf/matrix4f.h
+
+#include "pxr/pxr.h"
+#include "pxr/base/gf/matrixTransformImpl.h"
+#include "pxr/base/gf/vec4f.h"
+#include "pxr/base/gf/matrix3f.h"
+
+#include <vector>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+class GfMatrix4d;
+
+template <> struct GfIsGfMatrix<class GfMatrix4f> { static const bool value = true; };
+
+/// A 4x4 matrix of float, row-major; zero when default-constructed.
+class GfMatrix4f : public Gf_Matrix4Impl<GfMatrix4f, float, GfVec4f, GfMatrix3f, GfVec3f> {
+public:
+    GfMatrix4f() = default;
+    /// \p s on the diagonal, zero elsewhere.
+    explicit GfMatrix4f(float s) { SetDiagonal(s); }
+    explicit GfMatrix4f(int s) { SetDiagonal(float(s)); }
+    explicit GfMatrix4f(const GfVec4f& diagonal) { SetDiagonal(diagonal); }
+    GfMatrix4f(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33)
+    {
+        _mtx[0][0] = m00; _mtx[0][1] = m01; _mtx[0][2] = m02; _mtx[0][3] = m03;
+        _mtx[1][0] = m10; _mtx[1][1] = m11; _mtx[1][2] = m12; _mtx[1][3] = m13;
+        _mtx[2][0] = m20; _mtx[2][1] = m21; _mtx[2][2] = m22; _mtx[2][3] = m23;
+        _mtx[3][0] = m30; _mtx[3][1] = m31; _mtx[3][2] = m32; _mtx[3][3] = m33;
+    }
+    explicit GfMatrix4f(const float m[4][4]) { Set(m); }
+    /// Rows from nested vectors; missing entries are those of the identity.
+    explicit GfMatrix4f(const std::vector<std::vector<double>>& v) { _SetFromVectors(v); }
+    explicit GfMatrix4f(const std::vector<std::vector<float>>& v) { _SetFromVectors(v); }
+    explicit GfMatrix4f(const GfMatrix4d& m);
+    /// Rotation \p rotmx followed by translation \p translate.
+    GfMatrix4f(const GfMatrix3f& rotmx, const GfVec3f& translate) { SetTransform(rotmx, translate); }
+    GfMatrix4f(const GfRotation& rotate, const GfVec3f& translate) { SetTransform(rotate, translate); }
+};
+
+static_assert(sizeof(GfMatrix4f) == 16 * sizeof(float), "GfMatrix4f must be contiguous");
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#include "pxr/base/gf/matrix4d.h"
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+inline GfMatrix4f::GfMatrix4f(const GfMatrix4d& m) { _ConvertFrom(m); }
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#endif

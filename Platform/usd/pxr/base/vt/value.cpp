@@ -1,0 +1,237 @@
+#include "pxr/base/vt/value.h"
+
+#include "pxr/base/gf/half.h"
+#include "pxr/base/gf/matrix3d.h"
+#include "pxr/base/gf/matrix3f.h"
+#include "pxr/base/gf/matrix4d.h"
+#include "pxr/base/gf/matrix4f.h"
+#include "pxr/base/gf/numericCast.h"
+#include "pxr/base/gf/quatd.h"
+#include "pxr/base/gf/quatf.h"
+#include "pxr/base/gf/quath.h"
+#include "pxr/base/gf/vec2d.h"
+#include "pxr/base/gf/vec2f.h"
+#include "pxr/base/gf/vec2h.h"
+#include "pxr/base/gf/vec2i.h"
+#include "pxr/base/gf/vec3d.h"
+#include "pxr/base/gf/vec3f.h"
+#include "pxr/base/gf/vec3h.h"
+#include "pxr/base/gf/vec3i.h"
+#include "pxr/base/gf/vec4d.h"
+#include "pxr/base/gf/vec4f.h"
+#include "pxr/base/gf/vec4h.h"
+#include "pxr/base/gf/vec4i.h"
+#include "pxr/base/tf/diagnostic.h"
+#include "pxr/base/tf/token.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <typeindex>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+namespace {
+
+#define VT_STRINGIZE_EXPANDED(x) #x
+#define VT_STRINGIZE(x) VT_STRINGIZE_EXPANDED(x)
+
+void _EraseAll(std::string& text, const std::string& what)
+{
+    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos)) {
+        text.erase(pos, what.size());
+    }
+}
+
+std::string _Demangle(const char* mangled)
+{
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    if (!plain) {
+        return mangled;
+    }
+    std::string name(plain);
+    std::free(plain);
+    return name;
+}
+
+using CastFn = VtValue (*)(const VtValue&);
+
+// The cast table. Written at start-up (built-in casts) and by
+// VtValue::RegisterCast from any thread, read by every cast: a shared mutex
+// keeps lookups concurrent.
+class CastRegistry {
+public:
+    static CastRegistry& Get()
+    {
+        static CastRegistry* registry = new CastRegistry;
+        return *registry;
+    }
+
+    void Register(const std::type_info& from, const std::type_info& to, CastFn fn)
+    {
+        std::unique_lock<std::shared_mutex> lock(_mutex);
+        _casts[{std::type_index(from), std::type_index(to)}] = fn;
+    }
+    CastFn Find(const std::type_info& from, const std::type_info& to) const
+    {
+        std::shared_lock<std::shared_mutex> lock(_mutex);
+        const auto it = _casts.find({std::type_index(from), std::type_index(to)});
+        return it == _casts.end() ? nullptr : it->second;
+    }
+
+private:
+    CastRegistry();
+
+    template <class From, class To>
+    void _Add(CastFn fn)
+    {
+        _casts[{std::type_index(typeid(From)), std::type_index(typeid(To))}] = fn;
+    }
+    template <class From, class To>
+    void _AddSimple()
+    {
+        _Add<From, To>([](const VtValue& v) { return VtValue(To(v.UncheckedGet<From>())); });
+    }
+    template <class A, class B>
+    void _AddBoth()
+    {
+        _AddSimple<A, B>();
+        _AddSimple<B, A>();
+    }
+    template <class From, class... To>
+    void _AddNumericFrom()
+    {
+        (_Add<From, To>([](const VtValue& v) {
+             const std::optional<To> result = GfNumericCast<To>(v.UncheckedGet<From>());
+             return result ? VtValue(*result) : VtValue();
+         }),
+         ...);
+    }
+    template <class... Types>
+    void _AddNumeric()
+    {
+        (_AddNumericFrom<Types, Types...>(), ...);
+    }
+
+    mutable std::shared_mutex _mutex;
+    std::map<std::pair<std::type_index, std::type_index>, CastFn> _casts;
+};
+
+CastRegistry::CastRegistry()
+{
+    _AddNumeric<bool, char, signed char, unsigned char, short, unsigned short, int, unsigned int, long,
+                unsigned long, long long, unsigned long long, GfHalf, float, double>();
+
+    _Add<std::string, TfToken>([](const VtValue& v) { return VtValue(TfToken(v.UncheckedGet<std::string>())); });
+    _Add<TfToken, std::string>([](const VtValue& v) { return VtValue(v.UncheckedGet<TfToken>().GetString()); });
+
+    _AddBoth<GfVec2d, GfVec2f>();
+    _AddBoth<GfVec2d, GfVec2h>();
+    _AddBoth<GfVec2f, GfVec2h>();
+    _AddSimple<GfVec2i, GfVec2d>();
+    _AddSimple<GfVec2i, GfVec2f>();
+    _AddSimple<GfVec2i, GfVec2h>();
+    _AddBoth<GfVec3d, GfVec3f>();
+    _AddBoth<GfVec3d, GfVec3h>();
+    _AddBoth<GfVec3f, GfVec3h>();
+    _AddSimple<GfVec3i, GfVec3d>();
+    _AddSimple<GfVec3i, GfVec3f>();
+    _AddSimple<GfVec3i, GfVec3h>();
+    _AddBoth<GfVec4d, GfVec4f>();
+    _AddBoth<GfVec4d, GfVec4h>();
+    _AddBoth<GfVec4f, GfVec4h>();
+    _AddSimple<GfVec4i, GfVec4d>();
+    _AddSimple<GfVec4i, GfVec4f>();
+    _AddSimple<GfVec4i, GfVec4h>();
+    _AddBoth<GfMatrix3d, GfMatrix3f>();
+    _AddBoth<GfMatrix4d, GfMatrix4f>();
+    _AddBoth<GfQuatd, GfQuatf>();
+    _AddBoth<GfQuatd, GfQuath>();
+    _AddBoth<GfQuatf, GfQuath>();
+}
+
+} // namespace
+
+std::string Vt_GetDemangledTypeName(const std::type_info& type)
+{
+    std::string name = _Demangle(type.name());
+    static const std::string stringName = _Demangle(typeid(std::string).name());
+    for (size_t pos = name.find(stringName); pos != std::string::npos; pos = name.find(stringName, pos)) {
+        name.replace(pos, stringName.size(), "string");
+        pos += 6;
+        while (pos < name.size() && name[pos] == ' ') {
+            name.erase(pos, 1);
+        }
+    }
+    _EraseAll(name, "std::");
+    _EraseAll(name, VT_STRINGIZE(PXR_INTERNAL_NS) "::");
+    return name;
+}
+
+void Vt_IssueHashError(const std::type_info& type)
+{
+    TF_CODING_ERROR("Invalid attempt to hash a value of type '%s'", Vt_GetDemangledTypeName(type).c_str());
+}
+
+std::string VtValue::GetTypeName() const
+{
+    return _holder ? _holder->TypeName() : std::string("void");
+}
+
+bool VtValue::operator==(const VtValue& rhs) const
+{
+    if (!_holder || !rhs._holder) {
+        return !_holder && !rhs._holder;
+    }
+    if (_holder == rhs._holder) {
+        return true;
+    }
+    return _holder->Type() == rhs._holder->Type() && _holder->Equal(*rhs._holder);
+}
+
+VtValue VtValue::CastToTypeOf(const VtValue& val, const VtValue& other)
+{
+    return other.IsEmpty() ? VtValue() : CastToTypeid(val, other.GetTypeid());
+}
+
+VtValue VtValue::CastToTypeid(const VtValue& val, const std::type_info& type)
+{
+    if (val.IsEmpty()) {
+        return VtValue();
+    }
+    if (val.GetTypeid() == type) {
+        return val;
+    }
+    const CastFn fn = CastRegistry::Get().Find(val.GetTypeid(), type);
+    return fn ? fn(val) : VtValue();
+}
+
+bool VtValue::CanCastToTypeid(const std::type_info& type) const
+{
+    if (IsEmpty()) {
+        return false;
+    }
+    return GetTypeid() == type || CastRegistry::Get().Find(GetTypeid(), type) != nullptr;
+}
+
+void VtValue::_RegisterCast(const std::type_info& from, const std::type_info& to, VtValue (*castFn)(const VtValue&))
+{
+    CastRegistry::Get().Register(from, to, castFn);
+}
+
+void VtValue::_FailGet(const std::type_info& queried) const
+{
+    if (IsEmpty()) {
+        TF_CODING_ERROR("Attempted to get value of type '%s' from empty VtValue.",
+                        Vt_GetDemangledTypeName(queried).c_str());
+    } else {
+        TF_CODING_ERROR("Attempted to get value of type '%s' from VtValue holding '%s'",
+                        Vt_GetDemangledTypeName(queried).c_str(), GetTypeName().c_str());
+    }
+}
+
+PXR_NAMESPACE_CLOSE_SCOPE

@@ -1,0 +1,28 @@
+#include "QuorelOutputScene/OutputSceneMaterial.h"
+
+OutputSceneMaterial::OutputSceneMaterial(OutputScene* scene) : SceneMaterial(scene) {}
+
+OutputSceneMaterial::~OutputSceneMaterial() = default;
+
+OutputSceneColorVertexMaterial::OutputSceneColorVertexMaterial(OutputScene* scene, std::string const& attributeName)
+    : SceneMaterial(scene), SceneColorVertexMaterial(scene, attributeName), OutputSceneMaterial(scene)
+{
+}
+
+OutputSceneColorVertexMaterial::~OutputSceneColorVertexMaterial() = default;
+
+OutputSceneUSDPreviewSurfaceMaterial::OutputSceneUSDPreviewSurfaceMaterial(OutputScene* scene,
+                                                                           QuorelVec::Vec3<float> diffuse)
+    : SceneMaterial(scene), SceneUSDPreviewSurfaceMaterial(scene), OutputSceneMaterial(scene)
+{
+    parameters.diffuseColor = diffuse;
+}
+
+OutputSceneUSDPreviewSurfaceMaterial::~OutputSceneUSDPreviewSurfaceMaterial() = default;
+
+OutputSceneDefaultVolumeMedium::OutputSceneDefaultVolumeMedium(OutputScene* scene)
+    : SceneMaterial(scene), OutputSceneMaterial(scene)
+{
+}
+
+OutputSceneDefaultVolumeMedium::~OutputSceneDefaultVolumeMedium() = default;

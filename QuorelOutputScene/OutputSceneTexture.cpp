@@ -1,0 +1,10 @@
+#include "QuorelOutputScene/OutputSceneTexture.h"
+
+OutputSceneTexture::OutputSceneTexture(OutputScene* scene) : SceneTexture(scene) {}
+
+OutputSceneTexture::~OutputSceneTexture() = default;
+
+OutputSceneTexture* OutputSceneTexture::GetReference(SceneItem* item)
+{
+    return dynamic_cast<OutputSceneTexture*>(SceneItem::ReferenceItem(item));
+}

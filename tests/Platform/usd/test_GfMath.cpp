@@ -1,0 +1,208 @@
+// Conformance of the gf value types: layout, matrix algebra in USD's
+// row-vector convention, rotations, ranges and interpolation.
+
+#include "pxr/base/gf/half.h"
+#include "pxr/base/gf/math.h"
+#include "pxr/base/gf/matrix3d.h"
+#include "pxr/base/gf/matrix4d.h"
+#include "pxr/base/gf/matrix4f.h"
+#include "pxr/base/gf/quatd.h"
+#include "pxr/base/gf/quatf.h"
+#include "pxr/base/gf/quath.h"
+#include "pxr/base/gf/range1d.h"
+#include "pxr/base/gf/range1f.h"
+#include "pxr/base/gf/range3d.h"
+#include "pxr/base/gf/rect2i.h"
+#include "pxr/base/gf/rotation.h"
+#include "pxr/base/gf/vec2f.h"
+#include "pxr/base/gf/vec2i.h"
+#include "pxr/base/gf/vec3d.h"
+#include "pxr/base/gf/vec3f.h"
+#include "pxr/base/gf/vec3h.h"
+#include "pxr/base/gf/vec4d.h"
+#include "pxr/base/gf/vec4f.h"
+#include "pxr/base/gf/vec4i.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+PXR_NAMESPACE_USING_DIRECTIVE
+
+namespace {
+
+static_assert(sizeof(GfVec2f) == 2 * sizeof(float));
+static_assert(sizeof(GfVec3f) == 3 * sizeof(float));
+static_assert(sizeof(GfVec4d) == 4 * sizeof(double));
+static_assert(sizeof(GfVec3h) == 3 * sizeof(GfHalf));
+static_assert(sizeof(GfVec4i) == 4 * sizeof(int));
+static_assert(sizeof(GfMatrix4d) == 16 * sizeof(double));
+static_assert(sizeof(GfMatrix4f) == 16 * sizeof(float));
+// Widening conversions are implicit, narrowing ones explicit.
+static_assert(std::is_convertible_v<GfVec3f, GfVec3d>);
+static_assert(!std::is_convertible_v<GfVec3d, GfVec3f>);
+static_assert(std::is_constructible_v<GfVec3f, GfVec3d>);
+static_assert(std::is_convertible_v<GfQuath, GfQuatd>);
+static_assert(!std::is_convertible_v<GfMatrix4d, GfMatrix4f>);
+
+void ExpectMatrixNear(const GfMatrix4d& actual, const GfMatrix4d& expected, double tolerance = 1e-9)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(actual[r][c], expected[r][c], tolerance) << "row " << r << " column " << c;
+        }
+    }
+}
+
+void ExpectVecNear(const GfVec3d& actual, const GfVec3d& expected, double tolerance = 1e-9)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
+    }
+}
+
+TEST(GfVec, ArithmeticDotCrossAndLength)
+{
+    const GfVec3f a(1, 2, 3);
+    const GfVec3f b(4, 5, 6);
+    EXPECT_EQ(a + b, GfVec3f(5, 7, 9));
+    EXPECT_EQ(b - a, GfVec3f(3, 3, 3));
+    EXPECT_EQ(a * 2.0, GfVec3f(2, 4, 6));
+    EXPECT_FLOAT_EQ(a * b, 32.0f);
+    EXPECT_FLOAT_EQ(GfDot(a, b), 32.0f);
+    EXPECT_EQ(GfCross(GfVec3f(1, 0, 0), GfVec3f(0, 1, 0)), GfVec3f(0, 0, 1));
+    EXPECT_FLOAT_EQ(GfVec3f(3, 4, 0).GetLength(), 5.0f);
+    EXPECT_EQ(GfCompMult(a, b), GfVec3f(4, 10, 18));
+    EXPECT_EQ(GfVec3d(a), GfVec3d(1, 2, 3));
+    EXPECT_EQ(GfVec3f(GfVec3h(a)), a);
+    const float* p = a.data();
+    EXPECT_EQ(p[2], 3.0f);
+}
+
+TEST(GfMatrix4d, TranslateRotateScaleComposeAsRowVectors)
+{
+    GfMatrix4d scale;
+    scale.SetScale(GfVec3d(2, 2, 2));
+    GfMatrix4d rotate;
+    rotate.SetRotate(GfRotation(GfVec3d(0, 0, 1), 90));
+    GfMatrix4d translate;
+    translate.SetTranslate(GfVec3d(1, 2, 3));
+
+    // A * B applies A first: scale, then rotate, then translate.
+    const GfMatrix4d m = scale * rotate * translate;
+    ExpectVecNear(m.Transform(GfVec3d(1, 0, 0)), GfVec3d(1, 4, 3));
+    ExpectVecNear(m.TransformDir(GfVec3d(1, 0, 0)), GfVec3d(0, 2, 0));
+    ExpectVecNear(m.ExtractTranslation(), GfVec3d(1, 2, 3));
+    EXPECT_EQ(translate[3][0], 1.0);
+    EXPECT_EQ(translate[3][2], 3.0);
+    EXPECT_EQ(translate[0][3], 0.0);
+
+    const GfVec3f pf = m.Transform(GfVec3f(1, 0, 0));
+    EXPECT_NEAR(pf[1], 4.0f, 1e-6f);
+}
+
+TEST(GfMatrix4d, InverseAndDeterminant)
+{
+    GfMatrix4d m;
+    m.SetRotate(GfRotation(GfVec3d(1, 1, 0), 33));
+    m.SetTranslateOnly(GfVec3d(4, -2, 7));
+    m = GfMatrix4d().SetScale(GfVec3d(1, 2, 3)) * m;
+
+    double det = 0;
+    const GfMatrix4d inverse = m.GetInverse(&det);
+    EXPECT_NEAR(det, 6.0, 1e-9);
+    EXPECT_NEAR(m.GetDeterminant(), 6.0, 1e-9);
+    ExpectMatrixNear(m * inverse, GfMatrix4d(1));
+    ExpectMatrixNear(inverse * m, GfMatrix4d(1));
+}
+
+TEST(GfMatrix4d, SingularInverseIsTheFltMaxDiagonal)
+{
+    GfMatrix4d singular(0.0);
+    double det = 1;
+    const GfMatrix4d inverse = singular.GetInverse(&det);
+    EXPECT_EQ(det, 0.0);
+    EXPECT_EQ(inverse[0][0], FLT_MAX);
+    EXPECT_EQ(inverse[0][1], 0.0);
+}
+
+TEST(GfMatrix4d, QuaternionRotationMatchesAxisAngle)
+{
+    const GfRotation rotation(GfVec3d(0, 1, 0), 90);
+    GfMatrix4d fromQuat;
+    fromQuat.SetRotate(rotation.GetQuat());
+    GfMatrix4d fromRotation;
+    fromRotation.SetRotate(rotation);
+    ExpectMatrixNear(fromQuat, fromRotation);
+    // Right-handed: +90 degrees about y takes z to x.
+    ExpectVecNear(fromQuat.TransformDir(GfVec3d(0, 0, 1)), GfVec3d(1, 0, 0));
+    ExpectVecNear(rotation.TransformDir(GfVec3d(0, 0, 1)), GfVec3d(1, 0, 0));
+
+    const GfQuatd extracted = fromQuat.ExtractRotationQuat();
+    EXPECT_NEAR(std::abs(GfDot(extracted, rotation.GetQuat())), 1.0, 1e-9);
+}
+
+TEST(GfMatrix4, FloatAndDoubleConvertElementwise)
+{
+    GfMatrix4d d;
+    d.SetTranslate(GfVec3d(1.5, 2.5, 3.5));
+    const GfMatrix4f f(d);
+    EXPECT_EQ(f[3][1], 2.5f);
+    EXPECT_EQ(GfMatrix4d(f), d);
+    EXPECT_EQ(GfMatrix4d(1), GfMatrix4d().SetIdentity());
+}
+
+TEST(GfQuat, HalfQuaternionsWidenAndLerpComponentwise)
+{
+    const GfQuath h(GfHalf(1.0f), GfVec3h(GfHalf(0.0f), GfHalf(0.0f), GfHalf(0.0f)));
+    const GfQuatd d = h;
+    EXPECT_EQ(d, GfQuatd(1, 0, 0, 0));
+    const GfQuatf a(0, 1, 0, 0);
+    const GfQuatf b(1, 0, 0, 0);
+    const GfQuatf mid = GfLerp(0.5, a, b);
+    EXPECT_FLOAT_EQ(mid.GetReal(), 0.5f);
+    EXPECT_FLOAT_EQ(mid.GetImaginary()[0], 0.5f);
+    const GfQuatf slerped = GfSlerp(0.5, a, b);
+    EXPECT_NEAR(slerped.GetLength(), 1.0, 1e-6);
+}
+
+TEST(GfRange, EmptyUnionAndContainment)
+{
+    GfRange3d range;
+    EXPECT_TRUE(range.IsEmpty());
+    range.UnionWith(GfVec3d(1, 2, 3));
+    range.UnionWith(GfVec3d(-1, 0, 5));
+    EXPECT_FALSE(range.IsEmpty());
+    EXPECT_EQ(range.GetMin(), GfVec3d(-1, 0, 3));
+    EXPECT_EQ(range.GetMax(), GfVec3d(1, 2, 5));
+    EXPECT_TRUE(range.Contains(GfVec3d(0, 1, 4)));
+    EXPECT_FALSE(range.Contains(GfVec3d(0, 3, 4)));
+
+    const GfRange1f r(0.25f, 2.0f);
+    EXPECT_EQ(r.GetMin(), 0.25f);
+    EXPECT_EQ(r.GetMax(), 2.0f);
+    EXPECT_EQ(r.GetSize(), 1.75f);
+    EXPECT_TRUE(GfRange1d().IsEmpty());
+}
+
+TEST(GfRect2i, InclusiveCorners)
+{
+    const GfRect2i rect(GfVec2i(0, 0), 640, 480);
+    EXPECT_EQ(rect.GetMax(), GfVec2i(639, 479));
+    EXPECT_EQ(rect.GetWidth(), 640);
+    EXPECT_EQ(rect.GetHeight(), 480);
+    EXPECT_TRUE(GfRect2i().IsNull());
+    EXPECT_TRUE(GfRect2i().IsEmpty());
+}
+
+TEST(GfLerp, ScalarsVectorsAndMatrices)
+{
+    EXPECT_DOUBLE_EQ(GfLerp(0.25, 0.0, 4.0), 1.0);
+    EXPECT_EQ(GfLerp(0.5, GfVec3f(0, 0, 0), GfVec3f(2, 4, 6)), GfVec3f(1, 2, 3));
+    GfMatrix4d a(1);
+    GfMatrix4d b;
+    b.SetTranslate(GfVec3d(2, 0, 0));
+    EXPECT_DOUBLE_EQ(GfLerp(0.5, a, b)[3][0], 1.0);
+}
+
+} // namespace
