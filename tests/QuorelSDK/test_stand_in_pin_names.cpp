@@ -8,13 +8,22 @@
 
 #include <string>
 
-// The SDK stand-in names its pins as the vocabulary tables do: every pin a
-// node of any type shows on creation carries the short name the binding
-// knows for its id.
+// The SDK stand-in names its pins as the vocabulary tables do, so that the
+// output scene finds by short name what it names by id.
 
-TEST(StandInPinNames, EveryStaticPinCarriesTheBindingsShortName)
+namespace {
+
+class StandInPinNames : public ::testing::Test
 {
-    Quorel::Testing::resetGraph();
+protected:
+    void SetUp() override { Quorel::Testing::resetGraph(); }
+    void TearDown() override { Quorel::Testing::resetGraph(); }
+};
+
+} // namespace
+
+TEST_F(StandInPinNames, EveryStaticPinCarriesTheBindingsShortName)
+{
     Quorel::ApiRootNodeGraph& graph = Quorel::ApiProjectManager::rootNodeGraph();
     size_t checked = 0;
     for (const QuorelEnumerator& type : quorelNodeTypes) {
@@ -32,5 +41,20 @@ TEST(StandInPinNames, EveryStaticPinCarriesTheBindingsShortName)
     }
     EXPECT_GT(checked, 0u);
     EXPECT_TRUE(Quorel::Testing::graphRefusals().empty());
-    Quorel::Testing::resetGraph();
+}
+
+TEST_F(StandInPinNames, PinsOpenedOnFirstUseAnswerToBothNames)
+{
+    // The preferences node has no pin table: every pin opens on first use.
+    Quorel::ApiNode& node = Quorel::ApiProjectManager::applicationPreferences();
+    for (const QuorelEnumerator& pin : quorelPinIds) {
+        if (pin.value == 0)
+            continue;
+        const Quorel::PinId id = Quorel::PinId(pin.value);
+        const std::string shortName = QuorelSDK::PinIdName(id);
+        const Quorel::ApiNodePinInfo info = node.pinInfo(id);
+        EXPECT_EQ(info.name, shortName) << pin.enumerator;
+        EXPECT_EQ(node.findPin(shortName.c_str()), info.index) << pin.enumerator;
+    }
+    EXPECT_EQ(node.pinCount(), quorelPinIds.size() - 1);
 }

@@ -13,6 +13,9 @@ constexpr uint64_t kMaxUnits = 65536;
 /// Positions a node without a description may open on first use.
 constexpr uint32_t kMaxOpenPins = 65536;
 
+constexpr const char* kProjectSettingsName = "Project settings";
+constexpr const char* kApplicationPreferencesName = "Application preferences";
+
 const char* typeName(AttributeType type)
 {
     static const char* const names[] = {"unknown", "bool",   "int",      "int2", "int3",   "int4",
@@ -152,8 +155,8 @@ GraphStore::GraphStore()
         add(handle, std::move(state));
         return handle;
     };
-    mProjectSettings = settingsNode(NT_PROJECT_SETTINGS, "Project settings");
-    mApplicationPreferences = settingsNode(NT_LOCAL_APP_PREFS, "Application preferences");
+    mProjectSettings = settingsNode(NT_PROJECT_SETTINGS, kProjectSettingsName);
+    mApplicationPreferences = settingsNode(NT_LOCAL_APP_PREFS, kApplicationPreferencesName);
 }
 
 ItemState& GraphStore::add(ApiItem* handle, std::unique_ptr<ItemState> state)
@@ -445,8 +448,14 @@ void GraphStore::reset()
         for (ApiNode* node : members)
             destroyNode(node);
     }
-    for (ApiNode* node : {mProjectSettings, mApplicationPreferences})
-        find(node)->attrs.clear();
+    for (ApiNode* node : {mProjectSettings, mApplicationPreferences}) {
+        ItemState& state = *find(node);
+        for (uint32_t i = 0; i < state.pins.size(); ++i)
+            releasePin(node, i);
+        state.pins.clear();
+        state.attrs.clear();
+        state.name = node == mProjectSettings ? kProjectSettingsName : kApplicationPreferencesName;
+    }
     mJournal.clear();
     mChangeLevel = 0;
     mCommittedLevel = 0;

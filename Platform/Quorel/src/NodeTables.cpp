@@ -1,97 +1,104 @@
 #include "NodeTables.h"
+#include "PinShortNames.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
 namespace Quorel::Internal {
 namespace {
 
-// Pin ids the stand-in describes. Later node types add their pins here.
-const PinDescription kPins[] = {
+// The kinds of the pins the node-type tables below use; every other pin id
+// is of unknown kind and takes any value. Later node types add theirs here.
+const std::pair<PinId, NodePinType> kPinKinds[] = {
     // render target
-    {P_KERNEL, PT_KERNEL, "kernel"},
-    {P_CAMERA, PT_CAMERA, "camera"},
-    {P_ENVIRONMENT, PT_ENVIRONMENT, "environment"},
-    {P_VISIBLE_ENVIRONMENT, PT_ENVIRONMENT, "cameraEnvironment"},
-    {P_FILM_SETTINGS, PT_FILM_SETTINGS, "filmSettings"},
-    {P_ANIMATION, PT_ANIMATION_SETTINGS, "animation"},
-    {P_RENDER_LAYER, PT_RENDER_LAYER, "renderLayer"},
-    {P_RENDER_PASSES, PT_RENDER_PASSES, "renderPasses"},
-    {P_IMAGER, PT_IMAGER, "imager"},
-    {P_MESH, PT_GEOMETRY, "mesh"},
-    {P_POST_PROCESSING, PT_POSTPROCESSING, "postproc"},
-    {P_POST_VOLUME, PT_POST_VOLUME, "postVolume"},
+    {P_KERNEL, PT_KERNEL},
+    {P_CAMERA, PT_CAMERA},
+    {P_ENVIRONMENT, PT_ENVIRONMENT},
+    {P_VISIBLE_ENVIRONMENT, PT_ENVIRONMENT},
+    {P_FILM_SETTINGS, PT_FILM_SETTINGS},
+    {P_ANIMATION, PT_ANIMATION_SETTINGS},
+    {P_RENDER_LAYER, PT_RENDER_LAYER},
+    {P_RENDER_PASSES, PT_RENDER_PASSES},
+    {P_IMAGER, PT_IMAGER},
+    {P_MESH, PT_GEOMETRY},
+    {P_POST_PROCESSING, PT_POSTPROCESSING},
+    {P_POST_VOLUME, PT_POST_VOLUME},
     // kernels
-    {P_MAX_SAMPLES, PT_INT, "maxsamples"},
-    {P_RAY_EPSILON, PT_FLOAT, "rayepsilon"},
-    {P_ALPHA_CHANNEL, PT_BOOL, "alphachannel"},
-    {P_ALPHA_SHADOWS, PT_BOOL, "alphashadows"},
-    {P_FILTERSIZE, PT_FLOAT, "filtersize"},
-    {P_MAX_DEPTH, PT_INT, "maxdepth"},
-    {P_DIFFUSE_DEPTH, PT_INT, "diffusedepth"},
-    {P_GLOSSY_DEPTH, PT_INT, "glossydepth"},
-    {P_SPECULAR_DEPTH, PT_INT, "speculardepth"},
-    {P_GI_CLAMP, PT_FLOAT, "giClamp"},
+    {P_MAX_SAMPLES, PT_INT},
+    {P_RAY_EPSILON, PT_FLOAT},
+    {P_ALPHA_CHANNEL, PT_BOOL},
+    {P_ALPHA_SHADOWS, PT_BOOL},
+    {P_FILTERSIZE, PT_FLOAT},
+    {P_MAX_DEPTH, PT_INT},
+    {P_DIFFUSE_DEPTH, PT_INT},
+    {P_GLOSSY_DEPTH, PT_INT},
+    {P_SPECULAR_DEPTH, PT_INT},
+    {P_GI_CLAMP, PT_FLOAT},
     // film and animation settings
-    {P_RESOLUTION, PT_INT, "resolution"},
-    {P_SHUTTER_ALIGNMENT, PT_ENUM, "shutterAlignment"},
-    {P_SHUTTER_TIME, PT_FLOAT, "shutterTime"},
-    {P_SUBFRAME_START, PT_FLOAT, "subFrameStart"},
-    {P_SUBFRAME_END, PT_FLOAT, "subFrameEnd"},
+    {P_RESOLUTION, PT_INT},
+    {P_SHUTTER_ALIGNMENT, PT_ENUM},
+    {P_SHUTTER_TIME, PT_FLOAT},
+    {P_SUBFRAME_START, PT_FLOAT},
+    {P_SUBFRAME_END, PT_FLOAT},
     // camera
-    {P_APERTURE, PT_FLOAT, "aperture"},
-    {P_APERTURE_EDGE, PT_FLOAT, "aperture_edge"},
-    {P_LENS_SHIFT, PT_FLOAT, "lensShift"},
-    {P_FOCAL_DEPTH, PT_FLOAT, "focalDepth"},
-    {P_NEAR_CLIP_DEPTH, PT_FLOAT, "nearClipDepth"},
-    {P_FAR_CLIP_DEPTH, PT_FLOAT, "farClipDepth"},
-    {P_FOV, PT_FLOAT, "fov"},
-    {P_FSTOP, PT_FLOAT, "fstop"},
-    {P_PIXEL_ASPECT_RATIO, PT_FLOAT, "pixelAspectRatio"},
-    {P_ORTHOGRAPHIC, PT_BOOL, "orthographic"},
-    {P_AUTOFOCUS, PT_BOOL, "autofocus"},
-    {P_POSITION, PT_FLOAT, "pos"},
-    {P_TARGET, PT_FLOAT, "target"},
-    {P_UP, PT_FLOAT, "up"},
+    {P_APERTURE, PT_FLOAT},
+    {P_APERTURE_EDGE, PT_FLOAT},
+    {P_LENS_SHIFT, PT_FLOAT},
+    {P_FOCAL_DEPTH, PT_FLOAT},
+    {P_NEAR_CLIP_DEPTH, PT_FLOAT},
+    {P_FAR_CLIP_DEPTH, PT_FLOAT},
+    {P_FOV, PT_FLOAT},
+    {P_FSTOP, PT_FLOAT},
+    {P_PIXEL_ASPECT_RATIO, PT_FLOAT},
+    {P_ORTHOGRAPHIC, PT_BOOL},
+    {P_AUTOFOCUS, PT_BOOL},
+    {P_POSITION, PT_FLOAT},
+    {P_TARGET, PT_FLOAT},
+    {P_UP, PT_FLOAT},
     // environments
-    {P_NORTHOFFSET, PT_FLOAT, "northoffset"},
-    {P_POWER, PT_FLOAT, "power"},
-    {P_SUN_DIR, PT_FLOAT, "sundir"},
-    {P_SUN_SIZE, PT_FLOAT, "sun_size"},
-    {P_SKY_COLOR, PT_TEXTURE, "sky_color"},
-    {P_TEXTURE, PT_TEXTURE, "texture"},
-    {P_IMPORTANCE_SAMPLING, PT_BOOL, "importance_sampling"},
-    {P_MEDIUM, PT_MEDIUM, "medium"},
+    {P_NORTHOFFSET, PT_FLOAT},
+    {P_POWER, PT_FLOAT},
+    {P_SUN_DIR, PT_FLOAT},
+    {P_SUN_SIZE, PT_FLOAT},
+    {P_SKY_COLOR, PT_TEXTURE},
+    {P_TEXTURE, PT_TEXTURE},
+    {P_IMPORTANCE_SAMPLING, PT_BOOL},
+    {P_MEDIUM, PT_MEDIUM},
     // render layer and object layers
-    {P_ENABLED, PT_BOOL, "enabled"},
-    {P_LAYER_ID, PT_INT, "layerId"},
-    {P_INVERT, PT_BOOL, "invert"},
-    {P_MODE, PT_ENUM, "mode"},
-    {P_GENERAL_VISIBILITY, PT_FLOAT, "general_visibility"},
-    {P_CAMERA_VISIBILITY, PT_BOOL, "camera_visibility"},
-    {P_SHADOW_VISIBILITY, PT_BOOL, "shadow_visibility"},
-    {P_DIRT_VISIBILITY, PT_BOOL, "dirtVisibility"},
-    {P_RANDOM_SEED, PT_INT, "randomSeed"},
-    {P_LIGHT_PASS_MASK, PT_BIT_MASK, "lightPassMask"},
-    {P_OBJECT_COLOR, PT_INT, "objectColor"},
-    {P_BAKING_GROUP_ID, PT_INT, "bakingGroupId"},
+    {P_ENABLED, PT_BOOL},
+    {P_LAYER_ID, PT_INT},
+    {P_INVERT, PT_BOOL},
+    {P_MODE, PT_ENUM},
+    {P_GENERAL_VISIBILITY, PT_FLOAT},
+    {P_CAMERA_VISIBILITY, PT_BOOL},
+    {P_SHADOW_VISIBILITY, PT_BOOL},
+    {P_DIRT_VISIBILITY, PT_BOOL},
+    {P_RANDOM_SEED, PT_INT},
+    {P_LIGHT_PASS_MASK, PT_BIT_MASK},
+    {P_OBJECT_COLOR, PT_INT},
+    {P_BAKING_GROUP_ID, PT_INT},
     // imager
-    {P_EXPOSURE, PT_FLOAT, "exposure"},
-    {P_GAMMA, PT_FLOAT, "gamma"},
-    {P_WHITE_BALANCE, PT_TEXTURE, "white_balance"},
-    {P_HOTPIXEL_REMOVAL, PT_FLOAT, "hotpixel_removal"},
-    {P_PREMULTIPLIED_ALPHA, PT_BOOL, "premultiplied_alpha"},
-    {P_DITHERING, PT_BOOL, "dithering"},
-    {P_SATURATION, PT_FLOAT, "saturation"},
-    {P_OCIO_VIEW, PT_OCIO_VIEW, "ocioView"},
-    {P_OCIO_LOOK, PT_OCIO_LOOK, "ocioLook"},
+    {P_EXPOSURE, PT_FLOAT},
+    {P_GAMMA, PT_FLOAT},
+    {P_WHITE_BALANCE, PT_TEXTURE},
+    {P_HOTPIXEL_REMOVAL, PT_FLOAT},
+    {P_PREMULTIPLIED_ALPHA, PT_BOOL},
+    {P_DITHERING, PT_BOOL},
+    {P_SATURATION, PT_FLOAT},
+    {P_OCIO_VIEW, PT_OCIO_VIEW},
+    {P_OCIO_LOOK, PT_OCIO_LOOK},
     // geometry and textures
-    {P_GEOMETRY, PT_GEOMETRY, "geometry"},
-    {P_TRANSFORM, PT_TRANSFORM, "transform"},
-    {P_TEXTURE1, PT_TEXTURE, "texture1"},
-    {P_TEXTURE2, PT_TEXTURE, "texture2"},
+    {P_GEOMETRY, PT_GEOMETRY},
+    {P_TRANSFORM, PT_TRANSFORM},
+    {P_TEXTURE1, PT_TEXTURE},
+    {P_TEXTURE2, PT_TEXTURE},
 };
+
+#define QUOREL_PIN_ROW(id, shortName) {id, PT_UNKNOWN, shortName},
+const PinDescription kPinNames[] = {QUOREL_PIN_SHORT_NAMES(QUOREL_PIN_ROW)};
+#undef QUOREL_PIN_ROW
 
 std::vector<PinRow> rows(std::initializer_list<PinId> ids)
 {
@@ -164,13 +171,20 @@ std::unordered_map<int, NodeTypeDescription> buildNodeTypes()
 
 struct Tables
 {
+    std::vector<PinDescription> pins;
     std::unordered_map<int, const PinDescription*> pinsById;
     std::unordered_map<std::string, const PinDescription*> pinsByName;
     std::unordered_map<int, NodeTypeDescription> nodeTypes = buildNodeTypes();
 
-    Tables()
+    Tables() : pins(std::begin(kPinNames), std::end(kPinNames))
     {
-        for (const PinDescription& pin : kPins) {
+        std::unordered_map<int, NodePinType> kinds(std::begin(kPinKinds), std::end(kPinKinds));
+        for (PinDescription& pin : pins) {
+            if (pin.id == P_UNKNOWN)
+                continue;
+            auto kind = kinds.find(pin.id);
+            if (kind != kinds.end())
+                pin.kind = kind->second;
             pinsById.emplace(pin.id, &pin);
             pinsByName.emplace(pin.name, &pin);
         }

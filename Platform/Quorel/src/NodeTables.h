@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-// What the SDK knows about pin ids and node types: each pin id's kind and
-// short name, and per node type its static pins (with the node each gets
+// What the SDK knows about pin ids and node types: each pin id's short name
+// (all of them) and kind (those the node types here use), and per node type its static pins (with the node each gets
 // when pins are configured), the attribute that drives its dynamic pins and,
 // optionally, its fixed attribute list. A node type without a description
 // takes pins and attributes on first use.

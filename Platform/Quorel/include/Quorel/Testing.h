@@ -40,8 +40,8 @@ std::vector<GraphJournalEntry> graphRefusals();
 void clearGraphJournal();
 
 /// Destroys every node clients made, empties the project settings and the
-/// application preferences, empties the journal and sets both change levels
-/// to 0. Handles of destroyed nodes stay recognised as dead.
+/// application preferences (pins, attributes, name), empties the journal and
+/// sets both change levels to 0. Handles of destroyed nodes stay recognised as dead.
 void resetGraph();
 
 /// Nodes alive, the project manager's own two excluded.
