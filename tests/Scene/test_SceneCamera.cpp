@@ -61,23 +61,17 @@ TEST_F(SceneCameraTest, IsItsOwnHashAndEqualsNothing)
 TEST_F(SceneCameraTest, SampleCountsAreNormalisedAndOnlyChangesDirty)
 {
     struct Row {
-        bool (SceneCamera::*set)(int);
-        int (SceneCamera::*get)() const;
+        bool info; // info samples, else beauty samples
         int given, stored;
     };
-    const Row rows[] = {
-        {&SceneCamera::SetBeautySamples, &SceneCamera::BeautySamples, 0, 1000},
-        {&SceneCamera::SetBeautySamples, &SceneCamera::BeautySamples, -5, 1000},
-        {&SceneCamera::SetBeautySamples, &SceneCamera::BeautySamples, 1, 1},
-        {&SceneCamera::SetInfoSamples, &SceneCamera::InfoSamples, 4, 4},
-        {&SceneCamera::SetInfoSamples, &SceneCamera::InfoSamples, 0, 1},
-        {&SceneCamera::SetInfoSamples, &SceneCamera::InfoSamples, 1, 1},
-    };
+    const Row rows[] = {{false, 0, 1000}, {false, -5, 1000}, {false, 1, 1},
+                        {true, 4, 4},     {true, 0, 1},      {true, 1, 1}};
     for (Row const& row : rows) {
-        (camera->*row.set)(row.given);
-        EXPECT_EQ((camera->*row.get)(), row.stored) << "given " << row.given;
+        auto set = [&] { return row.info ? camera->SetInfoSamples(row.given) : camera->SetBeautySamples(row.given); };
+        set();
+        EXPECT_EQ(row.info ? camera->InfoSamples() : camera->BeautySamples(), row.stored) << "given " << row.given;
         camera->Dirty();
-        EXPECT_FALSE((camera->*row.set)(row.given)) << "repeating " << row.given;
+        EXPECT_FALSE(set()) << "repeating " << row.given;
         EXPECT_FALSE(camera->CheckDirty()) << "repeating " << row.given;
     }
     EXPECT_TRUE(camera->SetFOVPolicy(SceneCameraFOVFit));
