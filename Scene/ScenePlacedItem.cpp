@@ -1,0 +1,58 @@
+#include "Scene/ScenePlacedItem.h"
+
+void ScenePlacedItem::SetTransformation(unsigned long count, float const* times, double const* matrices)
+{
+    if (transform.Set(count, times, matrices, 16)) SetTransformationDirty();
+}
+
+void ScenePlacedItem::SetNumInstances(unsigned long count)
+{
+    if (count == instances.size()) return;
+    instances.resize(count);
+    ClearInstanceData();
+    SetTransformationDirty();
+}
+
+void ScenePlacedItem::SetInstanceTransformation(unsigned long index, unsigned long count, float const* times,
+                                                double const** matrices)
+{
+    if (index >= instances.size()) return;
+    if (instances[index].Set(count, times, matrices)) SetTransformationDirty();
+}
+
+void ScenePlacedItem::SetVisible(bool visible)
+{
+    if (visible == m_visible) return;
+    m_visible = visible;
+    SetTransformationDirty();
+}
+
+void ScenePlacedItem::SetTransformationDirty()
+{
+    SceneItemHash* registry = Registry();
+    if (registry == nullptr) {
+        m_transformationDirty.store(true, std::memory_order_relaxed);
+        return;
+    }
+    // The group's representative changes under the registry mutex when a
+    // member on another sync thread leaves; read it under the same mutex.
+    registry->BeginUpdate();
+    ScenePlacedItem* representative = GetPlacedReference(this);
+    if (representative != nullptr) representative->m_transformationDirty.store(true, std::memory_order_relaxed);
+    registry->EndUpdate();
+    SetHashDirty();
+}
+
+ScenePlacedItem* ScenePlacedItem::GetPlacedReference(SceneItem* item)
+{
+    return dynamic_cast<ScenePlacedItem*>(SceneItem::ReferenceItem(item));
+}
+
+void ScenePlacedItem::ClearPlacement(bool resetTransform)
+{
+    std::vector<SceneTimeMatrix>().swap(collectedTransforms);
+    std::vector<SceneTimeMatrix>().swap(instances);
+    if (resetTransform) transform.Clear();
+    m_visible = true;
+    m_transformationDirty.store(true, std::memory_order_relaxed);
+}
