@@ -42,7 +42,7 @@ AttributeType declaredType(const ItemState& item, AttributeId id, bool* listed)
 {
     *listed = false;
     if (!item.description || item.description->attributes.empty()) {
-        *listed = id != A_UNKNOWN;
+        *listed = id != A_UNKNOWN && Internal::isAttributeId(id);
         return AT_UNKNOWN;
     }
     for (const auto& [attribute, type] : item.description->attributes)
@@ -124,7 +124,7 @@ ApiNode* createAt(ApiNode* self, const PinRef& ref, NodeType type, bool configur
     const uint32_t index = pinOf(call, ref);
     if (index == ApiNode::NO_PIN)
         return nullptr;
-    if (type <= NT_UNKNOWN || type > 65535) {
+    if (type == NT_UNKNOWN || !Internal::isNodeType(type)) {
         call.refuse("no such node type");
         return nullptr;
     }
@@ -416,7 +416,7 @@ ApiNode* ApiNode::create(NodeType type, ApiNodeGraph& graph, bool configurePins)
         call.refuse("not a graph");
         return nullptr;
     }
-    if (type <= NT_UNKNOWN || type > 65535) {
+    if (type == NT_UNKNOWN || !Internal::isNodeType(type)) {
         call.refuse("no such node type");
         return nullptr;
     }

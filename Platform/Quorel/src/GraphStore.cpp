@@ -275,10 +275,10 @@ uint32_t GraphStore::resolvePin(ItemState& node, const PinRef& ref)
         for (uint32_t i = 0; i < count; ++i)
             if (node.pins[i].id == ref.id)
                 return i;
-        if (node.description)
-            return ApiNode::NO_PIN;
         const PinDescription* pin = describePin(ref.id);
-        node.pins.push_back({ref.id, pin ? pin->kind : PT_UNKNOWN, pin ? pin->name : "", false, nullptr, false});
+        if (node.description || !pin)
+            return ApiNode::NO_PIN;
+        node.pins.push_back({ref.id, pin->kind, pin->name, false, nullptr, false});
         return count;
     }
     case PinRef::By::Name: {

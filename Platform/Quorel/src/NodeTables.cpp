@@ -213,6 +213,30 @@ const PinDescription* describePin(const char* shortName)
     return it == tables().pinsByName.end() ? nullptr : it->second;
 }
 
+bool isNodeType(NodeType type)
+{
+#define QUOREL_CASE(name, value) case value:
+    switch (type) {
+    QUOREL_NODE_TYPES(QUOREL_CASE)
+        return true;
+    default:
+        return false;
+    }
+#undef QUOREL_CASE
+}
+
+bool isAttributeId(AttributeId id)
+{
+#define QUOREL_CASE(name, value) case value:
+    switch (id) {
+    QUOREL_ATTRIBUTE_IDS(QUOREL_CASE)
+        return true;
+    default:
+        return false;
+    }
+#undef QUOREL_CASE
+}
+
 const NodeTypeDescription* describeNodeType(NodeType type)
 {
     auto it = tables().nodeTypes.find(type);

@@ -53,6 +53,10 @@ struct NodeTypeDescription
     std::vector<std::pair<AttributeId, AttributeType>> attributes;
 };
 
+/// Whether the value is one of the SDK's node types, attribute ids.
+bool isNodeType(NodeType type);
+bool isAttributeId(AttributeId id);
+
 /// The description of a node type, or null.
 const NodeTypeDescription* describeNodeType(NodeType type);
 

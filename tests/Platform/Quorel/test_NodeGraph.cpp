@@ -245,6 +245,21 @@ TEST_F(NodeGraph, NodeTypesWithoutATableGetPinsOnFirstUse)
     EXPECT_TRUE(problems().empty());
 }
 
+TEST_F(NodeGraph, ValuesTheSdkDoesNotKnowAreRefused)
+{
+    EXPECT_EQ(make(NodeType(12345)), nullptr);
+    EXPECT_EQ(make(NT_UNKNOWN), nullptr);
+    ApiNode* node = make(NT_MAT_DIFFUSE);
+    EXPECT_EQ(node->createInternal(P_ALBEDO, NodeType(-3)), nullptr);
+    EXPECT_FALSE(node->setPinValue(PinId(4000), 1.0f));
+    EXPECT_FALSE(node->hasPin(PinId(4000)));
+    EXPECT_FALSE(node->hasAttr(AttributeId(60000)));
+    EXPECT_FALSE(node->set(AttributeId(60000), 1));
+    EXPECT_EQ(problems(), (std::vector<std::string>{"create: no such node type", "create: no such node type",
+                                                    "createInternal: no such node type", "setPinValue: no such pin",
+                                                    "set: no such attribute"}));
+}
+
 TEST_F(NodeGraph, PinValuesLiveInValueNodesOfThePinsKind)
 {
     ApiNode* target = make(NT_RENDERTARGET);
