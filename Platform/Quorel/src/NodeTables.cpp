@@ -1,6 +1,7 @@
 #include "NodeTables.h"
 #include "PinShortNames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -99,6 +100,12 @@ const std::pair<PinId, NodePinType> kPinKinds[] = {
 #define QUOREL_PIN_ROW(id, shortName) {id, PT_UNKNOWN, shortName},
 const PinDescription kPinNames[] = {QUOREL_PIN_SHORT_NAMES(QUOREL_PIN_ROW)};
 #undef QUOREL_PIN_ROW
+
+// The enumerations' values, ascending as the lists are.
+#define QUOREL_VALUE(name, value) value,
+const int kNodeTypes[] = {QUOREL_NODE_TYPES(QUOREL_VALUE)};
+const int kAttributeIds[] = {QUOREL_ATTRIBUTE_IDS(QUOREL_VALUE)};
+#undef QUOREL_VALUE
 
 std::vector<PinRow> rows(std::initializer_list<PinId> ids)
 {
@@ -215,26 +222,12 @@ const PinDescription* describePin(const char* shortName)
 
 bool isNodeType(NodeType type)
 {
-#define QUOREL_CASE(name, value) case value:
-    switch (type) {
-    QUOREL_NODE_TYPES(QUOREL_CASE)
-        return true;
-    default:
-        return false;
-    }
-#undef QUOREL_CASE
+    return std::binary_search(std::begin(kNodeTypes), std::end(kNodeTypes), int(type));
 }
 
 bool isAttributeId(AttributeId id)
 {
-#define QUOREL_CASE(name, value) case value:
-    switch (id) {
-    QUOREL_ATTRIBUTE_IDS(QUOREL_CASE)
-        return true;
-    default:
-        return false;
-    }
-#undef QUOREL_CASE
+    return std::binary_search(std::begin(kAttributeIds), std::end(kAttributeIds), int(id));
 }
 
 const NodeTypeDescription* describeNodeType(NodeType type)
