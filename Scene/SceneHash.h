@@ -43,6 +43,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 /// A 128-bit content hash: two 64-bit words, h1 then h2 (in memory and in
@@ -98,6 +99,18 @@ public:
     /// Hashes the bytes in place on their own, then mixes that value in. A null
     /// pointer changes nothing at all; a zero length only clears the stale flag.
     void AddHash(void const* data, size_t length);
+    /// Adds a plain value (number, flag, small vector) as its bytes.
+    template <class T>
+    void AddBytes(T const& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain values enter as their bytes");
+        AddHash(&value, sizeof value);
+    }
+    /// Adds a text over its characters; an empty text adds nothing.
+    void AddText(std::string const& text)
+    {
+        if (!text.empty()) AddHash(text.data(), text.size());
+    }
 
     /// The up-to-date hash. The base form turns a stale object into (0, 0);
     /// kinds with content add it here when stale.

@@ -2,17 +2,18 @@
 
 #include "QuorelOutputScene/OutputScene.h"
 
+#include <type_traits>
+
 namespace {
 
+// A build setting as its bytes, or a text over its characters.
 template <class T>
-void AddBytes(SceneHashObject& hash, T const& value)
+void AddSetting(SceneHashObject& hash, T const& value)
 {
-    hash.AddHash(&value, sizeof value);
-}
-
-void AddBytes(SceneHashObject& hash, std::string const& text)
-{
-    if (!text.empty()) hash.AddHash(text.data(), text.size());
+    if constexpr (std::is_same_v<T, std::string>)
+        hash.AddText(value);
+    else
+        hash.AddBytes(value);
 }
 
 // The kind's own test after the common one: `other` is of the kind's class
@@ -43,14 +44,14 @@ SceneLight::~SceneLight() = default;
 SceneHashValue SceneLight::GetHash()
 {
     if (HashEmpty()) {
-        AddBytes(*this, kind);
-        AddBytes(*this, color);
-        AddBytes(*this, m_texturePath);
-        for (float value : {intensity, exposure, diffuse, specular}) AddBytes(*this, value);
-        AddBytes(*this, colorTemperatureEnable);
-        if (colorTemperatureEnable) AddBytes(*this, colorTemperature);
-        AddBytes(*this, normalize);
-        std::apply([this](auto const&... value) { (AddBytes(*this, value), ...); }, BuildSettings());
+        AddBytes(kind);
+        AddBytes(color);
+        AddText(m_texturePath);
+        for (float value : {intensity, exposure, diffuse, specular}) AddBytes(value);
+        AddBytes(colorTemperatureEnable);
+        if (colorTemperatureEnable) AddBytes(colorTemperature);
+        AddBytes(normalize);
+        std::apply([this](auto const&... value) { (AddSetting(*this, value), ...); }, BuildSettings());
     }
     return m_hash;
 }
@@ -145,8 +146,8 @@ SceneHashValue SceneRectLight::GetHash()
 {
     if (HashEmpty()) {
         SceneLight::GetHash();
-        AddBytes(*this, width);
-        AddBytes(*this, height);
+        AddBytes(width);
+        AddBytes(height);
     }
     return m_hash;
 }
@@ -177,7 +178,7 @@ SceneHashValue SceneDiskLight::GetHash()
 {
     if (HashEmpty()) {
         SceneLight::GetHash();
-        AddBytes(*this, radius);
+        AddBytes(radius);
     }
     return m_hash;
 }
@@ -205,8 +206,8 @@ SceneHashValue SceneCylinderLight::GetHash()
 {
     if (HashEmpty()) {
         SceneLight::GetHash();
-        AddBytes(*this, radius);
-        AddBytes(*this, length);
+        AddBytes(radius);
+        AddBytes(length);
     }
     return m_hash;
 }
@@ -236,7 +237,7 @@ SceneHashValue SceneSphereLight::GetHash()
 {
     if (HashEmpty()) {
         SceneLight::GetHash();
-        AddBytes(*this, radius);
+        AddBytes(radius);
     }
     return m_hash;
 }
@@ -285,7 +286,7 @@ SceneHashValue SceneDistantLight::GetHash()
 {
     if (HashEmpty()) {
         SceneLight::GetHash();
-        AddBytes(*this, angle);
+        AddBytes(angle);
     }
     return m_hash;
 }

@@ -5,16 +5,6 @@
 
 #include <utility>
 
-namespace {
-
-template <class T>
-void AddBytes(SceneHashObject& hash, T const& value)
-{
-    hash.AddHash(&value, sizeof value);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // SceneMaterial
 
@@ -28,7 +18,7 @@ SceneMaterial::~SceneMaterial() = default;
 
 SceneHashValue SceneMaterial::GetHash()
 {
-    if (HashEmpty()) AddBytes(*this, kind);
+    if (HashEmpty()) AddBytes(kind);
     return m_hash;
 }
 
@@ -64,11 +54,6 @@ void SceneMaterial::RemoveTextures(SceneItem** slots, size_t count)
     }
 }
 
-void SceneMaterial::AddText(std::string const& text)
-{
-    if (!text.empty()) AddHash(text.data(), text.size());
-}
-
 // ---------------------------------------------------------------------------
 // SceneColorMaterial
 
@@ -85,7 +70,7 @@ SceneHashValue SceneColorMaterial::GetHash()
 {
     if (HashEmpty()) {
         SceneMaterial::GetHash();
-        AddBytes(*this, color);
+        AddBytes(color);
     }
     return m_hash;
 }
@@ -166,15 +151,15 @@ SceneHashValue SceneUSDPreviewSurfaceMaterial::GetHash()
         SceneMaterial::GetHash();
         Parameters const& p = parameters;
         AddHash(primvarInputs);
-        AddBytes(*this, p.diffuseColor);
-        AddBytes(*this, p.emissiveColor);
-        AddBytes(*this, p.specularColor);
-        AddBytes(*this, p.normal);
-        AddBytes(*this, p.clearcoat);
+        AddBytes(p.diffuseColor);
+        AddBytes(p.emissiveColor);
+        AddBytes(p.specularColor);
+        AddBytes(p.normal);
+        AddBytes(p.clearcoat);
         for (float value : {p.clearcoatRoughness, p.metallic, p.roughness, p.displacement, p.ior, p.opacity,
                             p.occlusion})
-            AddBytes(*this, value);
-        AddBytes(*this, p.useSpecularWorkflow);
+            AddBytes(value);
+        AddBytes(p.useSpecularWorkflow);
         for (Slot slot : kPreviewHashedSlots) AddTextureHash(textures[slot]);
     }
     return m_hash;
@@ -227,7 +212,7 @@ SceneHashValue SceneMTXStandardSurfaceMaterial::GetHash()
     if (HashEmpty()) {
         SceneMaterial::GetHash();
         AddHash(primvarInputs);
-        std::apply([this](auto const&... value) { (AddBytes(*this, value), ...); }, parameters.Tie());
+        std::apply([this](auto const&... value) { (AddBytes(value), ...); }, parameters.Tie());
     }
     return m_hash;
 }
@@ -266,8 +251,8 @@ SceneHashValue SceneUniversalMaterial::GetHash()
             AddHash(SceneHashValue(value));
         for (float value : {p.coatingRoughness, p.coatingIndex, p.metallic, p.roughness, p.displacement, p.index,
                             p.opacity, p.occlusion})
-            AddBytes(*this, value);
-        AddBytes(*this, p.useSpecularWorkflow);
+            AddBytes(value);
+        AddBytes(p.useSpecularWorkflow);
         for (int slot = 0; slot < kSlotCount; ++slot)
             if (slot != kOpacityThreshold) AddTextureHash(textures[slot]);
         AddText(firstText);

@@ -74,8 +74,6 @@ protected:
     static bool SameTexture(SceneItem* a, SceneItem* b);
     /// Removes every texture item of `slots` and empties the slots.
     static void RemoveTextures(SceneItem** slots, size_t count);
-    /// Adds a text over its characters; an empty text adds nothing.
-    void AddText(std::string const& text);
 };
 
 /// One plain colour (kind 0).

@@ -11,17 +11,17 @@ SceneTexture::~SceneTexture() = default;
 SceneHashValue SceneTexture::GetHash()
 {
     if (HashEmpty()) {
-        if (!filePath.empty()) AddHash(filePath.data(), filePath.size());
-        AddHash(&wrapS, sizeof wrapS);
-        AddHash(&wrapT, sizeof wrapT);
+        AddText(filePath);
+        AddBytes(wrapS);
+        AddBytes(wrapT);
         AddHash(SceneHashValue(scale));
         AddHash(SceneHashValue(bias));
-        AddHash(&channel, sizeof channel);
-        AddHash(&alphaState, sizeof alphaState);
+        AddBytes(channel);
+        AddBytes(alphaState);
         AddHash(SceneHashValue(fallback));
         AddHash(SceneHashValue(power));
-        AddHash(&gamma, sizeof gamma);
-        AddHash(&invert, sizeof invert);
+        AddBytes(gamma);
+        AddBytes(invert);
     }
     return m_hash;
 }
