@@ -500,6 +500,7 @@ TEST(ApiTimeSampling, SampleCountsFollowPeriodEndAndTimes)
         {"several periods", ApiTimeSampling(0.25, 1.0, ANIMATION_TYPE_LOOP), 5, 1.0},
         {"explicit times", ApiTimeSampling(times, 4, 0.3, 0.4, ANIMATION_TYPE_ONCE), 4, double(0.4f)},
         {"no times", ApiTimeSampling(nullptr, 4, 0.3, 0.4, ANIMATION_TYPE_ONCE), 0, 0.0},
+        {"too many samples", ApiTimeSampling(1e-300, 1.0, ANIMATION_TYPE_LOOP), 0, 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.sampling.sampleCount(), c.samples) << c.label;

@@ -165,8 +165,8 @@ public:
 
     // ---- attributes ----
 
-    /// Whether the item has the attribute. Node types the SDK describes
-    /// have a fixed attribute list; others accept every attribute id but 0.
+    /// Whether the item has the attribute. Some node types have a fixed
+    /// attribute list; the others take every attribute id the SDK knows.
     bool hasAttr(AttributeId id) const;
     /// The attribute's declared type, else the type of its value, else AT_UNKNOWN.
     AttributeType attrType(AttributeId id) const;
@@ -227,14 +227,16 @@ public:
     /// A new node of `type` in `graph`, owned by the caller until `destroy()`.
     /// With `configurePins` its pins get their default nodes (value pins a
     /// value node, a render target its kernel, camera, film settings...).
-    /// Null for type 0 and for a dead graph.
+    /// Null for type 0, a value that is no node type, and a dead graph.
     static ApiNode* create(NodeType type, ApiNodeGraph& graph, bool configurePins = true);
 
     NodeType type() const;
 
     // ---- pins: by id, by short name, or by position (Ix) ----
     // Static pins come first (their number is `staticPinCount()`), dynamic
-    // pins, made by a count attribute, after them.
+    // pins, made by a count attribute, after them. A node type without a pin
+    // table opens a pin of any known id, short name or position the first
+    // time a call names it.
 
     bool hasPin(PinId id) const;
     bool hasPin(const char* name) const;

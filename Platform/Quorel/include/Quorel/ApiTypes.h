@@ -61,7 +61,12 @@ public:
             mTimes.assign(times, times + count);
     }
 
-    /// Number of samples every animated value must provide.
+    /// Most samples a regular sampling may have.
+    static constexpr size_t maxSampleCount() { return size_t(1) << 24; }
+
+    /// Number of samples every animated value must provide; 0 (nothing can
+    /// be animated over it) for a regular sampling of more than
+    /// `maxSampleCount()` samples.
     size_t sampleCount() const
     {
         if (mExplicit)
@@ -72,7 +77,8 @@ public:
             return 2;
         if (!(mEndTime >= 0.0))
             return 1;
-        return static_cast<size_t>(std::floor(mEndTime / mPeriod + 1e-9)) + 1;
+        const double steps = std::floor(mEndTime / mPeriod + 1e-9);
+        return steps < double(maxSampleCount()) ? static_cast<size_t>(steps) + 1 : 0;
     }
 
     /// Time of sample `i` (`i` below `sampleCount()`), 0 beyond.
