@@ -65,7 +65,7 @@ TEST(Scene, NewSceneAnswersTheFallbacksAndWantsAFullBuild)
     EXPECT_TRUE(scene.RenderAlpha());
     EXPECT_TRUE(scene.bounds.Empty());
     EXPECT_TRUE(scene.flip); // the output scene binds flipped buffers
-    EXPECT_FALSE(scene.renderingActive);
+    EXPECT_TRUE(scene.renderingActive); // the renderer session activated it
     EXPECT_EQ(scene.Camera(), nullptr);
     EXPECT_TRUE(scene.CheckUpdate());
 }
