@@ -26,3 +26,11 @@ OutputSceneDefaultVolumeMedium::OutputSceneDefaultVolumeMedium(OutputScene* scen
 }
 
 OutputSceneDefaultVolumeMedium::~OutputSceneDefaultVolumeMedium() = default;
+
+OutputSceneRenderTargetMaterial::OutputSceneRenderTargetMaterial(OutputScene* scene)
+    : SceneMaterial(scene), OutputSceneMaterial(scene)
+{
+    kind = kKindRenderTarget;
+}
+
+OutputSceneRenderTargetMaterial::~OutputSceneRenderTargetMaterial() = default;

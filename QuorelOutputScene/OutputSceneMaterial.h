@@ -41,3 +41,12 @@ public:
     explicit OutputSceneDefaultVolumeMedium(OutputScene* scene);
     ~OutputSceneDefaultVolumeMedium() override;
 };
+
+/// The material whose root is a renderer render-target node (kind 6); the
+/// update pass makes the last one it collects the scene's render-target
+/// material. Not filed and unnamed: its owner names it, then calls `Update`.
+class OutputSceneRenderTargetMaterial : public virtual OutputSceneMaterial {
+public:
+    explicit OutputSceneRenderTargetMaterial(OutputScene* scene);
+    ~OutputSceneRenderTargetMaterial() override;
+};

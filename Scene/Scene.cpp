@@ -1,10 +1,18 @@
 #include "Scene/Scene.h"
 
 #include "QuorelOutputScene/OutputSceneCamera.h"
+#include "QuorelOutputScene/OutputSceneLight.h"
+#include "QuorelOutputScene/OutputSceneMaterial.h"
+#include "QuorelOutputScene/OutputSceneMesh.h"
+#include "QuorelOutputScene/OutputSceneParticles.h"
 #include "QuorelOutputScene/OutputSceneRenderPass.h"
+#include "QuorelOutputScene/OutputSceneTexture.h"
+#include "QuorelOutputScene/OutputSceneVolume.h"
 #include "Scene/SceneLogOutput.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <utility>
 
 namespace {
 
@@ -62,11 +70,172 @@ bool Scene::RenderCompleted()
     return false;
 }
 
+namespace {
+
+// Holds one registry's mutex for one kind's collection.
+class RegistryUpdate {
+public:
+    explicit RegistryUpdate(SceneItemHash& registry) : m_registry(registry) { m_registry.BeginUpdate(); }
+    ~RegistryUpdate() { m_registry.EndUpdate(); }
+    RegistryUpdate(RegistryUpdate const&) = delete;
+    RegistryUpdate& operator=(RegistryUpdate const&) = delete;
+
+private:
+    SceneItemHash& m_registry;
+};
+
+// The first walk of a kind: every reference once, in reference order; its
+// representative is listed when it is of the kind's output class, after
+// `visit` saw it. The list keeps its storage.
+template <class T, class Visit>
+void CollectReferences(SceneItemHash& registry, std::vector<T*>& list, Visit visit)
+{
+    list.clear();
+    list.reserve(registry.NumReferences());
+    SceneItemReference* reference = registry.FirstReference();
+    for (unsigned long long n = registry.NumReferences(); n > 0 && reference != nullptr; --n) {
+        SceneItemReference* next = reference->NextReference();
+        if (T* item = dynamic_cast<T*>(SceneItem::ReferenceItem(reference->GetItem()))) {
+            visit(item);
+            list.push_back(item);
+        }
+        reference = next;
+    }
+}
+
+template <class T>
+void SortByName(std::vector<T*>& list)
+{
+    std::sort(list.begin(), list.end(), [](T* a, T* b) { return SceneItem::Compare(a, b); });
+}
+
+// Every sample's translation, or only the first when the transform does not
+// move.
+void GrowBounds(SceneBounds& bounds, SceneTimeMatrix const& transform)
+{
+    const size_t samples = transform.times.size() >= 2 ? transform.matrices.size() : 1;
+    for (size_t i = 0; i < samples && i < transform.matrices.size(); ++i) {
+        SceneMatrix const& m = transform.matrices[i];
+        bounds.Grow(static_cast<float>(m(3, 0)), static_cast<float>(m(3, 1)), static_cast<float>(m(3, 2)));
+    }
+}
+
+// One placement on the representative, with the member's ids.
+void AddPlacement(ScenePlacedItem& representative, SceneTimeMatrix const& transform, int primId, int instance,
+                  SceneBounds& bounds)
+{
+    representative.collectedTransforms.push_back(transform);
+    representative.collectedPrimIds.push_back(primId);
+    representative.collectedInstanceIndices.push_back(instance);
+    GrowBounds(bounds, transform);
+}
+
+// The second walk of a placed kind: every active item's placements go to its
+// representative when that one is to be re-collected.
+template <class T>
+void CollectPlacements(SceneItemHash& registry, SceneBounds& bounds)
+{
+    SceneItem* item = registry.FirstItem();
+    for (unsigned long long n = registry.NumItems(); n > 0 && item != nullptr; --n, item = item->NextItem()) {
+        T* representative = dynamic_cast<T*>(SceneItem::ReferenceItem(item));
+        auto* placed = dynamic_cast<ScenePlacedItem*>(item);
+        if (representative == nullptr || placed == nullptr) continue;
+        if (placed->Visible() && representative->TransformationDirty()) {
+            const SceneTimeMatrix transform = placed->PlacedTransform();
+            if (placed->instances.empty()) {
+                AddPlacement(*representative, transform, item->PrimId(), -1, bounds);
+            } else {
+                for (size_t j = 0; j < placed->instances.size(); ++j)
+                    AddPlacement(*representative, placed->instances[j] * transform, item->PrimId(),
+                                 static_cast<int>(j), bounds);
+            }
+        }
+        if (item != static_cast<SceneItem*>(representative)) placed->collectedTransforms.clear();
+    }
+}
+
+// Both walks of a placed kind (meshes, particles, volumes).
+template <class T>
+void CollectPlacedKind(SceneItemHash& registry, std::vector<T*>& list, SceneBounds& bounds)
+{
+    RegistryUpdate lock(registry);
+    CollectReferences(registry, list, [](T* representative) {
+        if (!representative->TransformationDirty()) return;
+        representative->collectedTransforms.clear();
+        representative->collectedPrimIds.clear();
+        representative->collectedInstanceIndices.clear();
+    });
+    CollectPlacements<T>(registry, bounds);
+    SortByName(list);
+}
+
+} // namespace
+
 void Scene::RenderUpdate(bool)
 {
     // A camera whose prim removed it is deleted by the purge below.
     if (m_camera && !m_camera->Active()) SetCamera(nullptr);
     PurgeHash();
+
+    // Items whose dependencies moved to another group are filed again first,
+    // each kind after the kinds it depends on.
+    for (SceneItemHash* registry : {&m_textureHash, &m_materialHash, &m_lightHash, &m_meshHash, &m_particlesHash,
+                                    &m_volumeHash, &m_cameraHash})
+        registry->RefileItems();
+
+    const std::pair<SceneItemHash*, std::atomic<bool>*> kinds[] = {
+        {&m_cameraHash, &camerasChanged},     {&m_lightHash, &lightsChanged},
+        {&m_meshHash, &meshesChanged},        {&m_particlesHash, &particlesChanged},
+        {&m_volumeHash, &volumesChanged},     {&m_materialHash, &materialsChanged},
+        {&m_textureHash, &texturesChanged}};
+    bool changed = false;
+    for (auto const& [registry, flag] : kinds) {
+        if (registry->HashDirty()) *flag = true;
+        changed = changed || *flag;
+    }
+    if (!changed) return;
+    sceneChanged = true;
+
+    if (camerasChanged) {
+        RegistryUpdate lock(m_cameraHash);
+        CollectReferences(m_cameraHash, cameras, [](OutputSceneCamera*) {});
+    }
+    if (lightsChanged) {
+        RegistryUpdate lock(m_lightHash);
+        domeLights.clear();
+        CollectReferences(m_lightHash, lights, [this](OutputSceneLight* light) {
+            if (light->TransformationDirty()) light->collectedTransforms.clear();
+            if (light->kind == SceneLight::kDome) domeLights.push_back(light);
+        });
+        singleHeadlight = lights.size() == 1 && lights.front()->headlight;
+        SceneItem* item = m_lightHash.FirstItem();
+        for (unsigned long long n = m_lightHash.NumItems(); n > 0 && item != nullptr; --n, item = item->NextItem()) {
+            auto* representative = dynamic_cast<OutputSceneLight*>(SceneItem::ReferenceItem(item));
+            auto* light = dynamic_cast<SceneLight*>(item);
+            if (representative == nullptr || light == nullptr) continue;
+            if (representative->TransformationDirty()) representative->collectedTransforms.push_back(light->transform);
+            if (item != static_cast<SceneItem*>(representative)) light->collectedTransforms.clear();
+        }
+        SortByName(lights);
+    }
+    if (meshesChanged) CollectPlacedKind(m_meshHash, meshes, bounds);
+    if (particlesChanged) CollectPlacedKind(m_particlesHash, particles, bounds);
+    if (volumesChanged) CollectPlacedKind(m_volumeHash, volumes, bounds);
+    if (texturesChanged) {
+        RegistryUpdate lock(m_textureHash);
+        CollectReferences(m_textureHash, textures, [](OutputSceneTexture*) {});
+        SortByName(textures);
+    }
+    if (materialsChanged) {
+        RegistryUpdate lock(m_materialHash);
+        renderTargetMaterial = nullptr;
+        CollectReferences(m_materialHash, materials, [this](OutputSceneMaterial* material) {
+            material->Purge();
+            if (material->kind == SceneMaterial::kKindRenderTarget)
+                renderTargetMaterial = dynamic_cast<OutputSceneRenderTargetMaterial*>(material);
+        });
+        SortByName(materials);
+    }
 }
 
 bool Scene::CheckUpdate()

@@ -249,6 +249,32 @@ void SceneItem::Update()
         representative->m_nextSharer = this;
     }
     representative->SharingChanged();
+    // Whatever depends on this item compared it by its old group.
+    RequestDependentsRefile();
+}
+
+void SceneItem::RequestRefile()
+{
+    m_refile.store(true, std::memory_order_relaxed);
+    if (m_registry == nullptr) return;
+    m_registry->m_refilePending.store(true, std::memory_order_relaxed);
+    m_registry->SetHashDirty();
+}
+
+void SceneItem::RequestDependentsRefile()
+{
+    std::lock_guard<std::mutex> lock(m_linksMutex);
+    for (SceneItemLink const& link : m_dependents)
+        if (link.item != nullptr) link.item->RequestRefile();
+}
+
+void SceneItem::Refile()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+        ClearHash();
+    }
+    Update();
 }
 
 void SceneItem::RemoveReference()
@@ -269,7 +295,12 @@ void SceneItem::RemoveReference()
     m_registry->RemoveReference(reference);
 
     former->SharingChanged();
-    if (successor != nullptr && successor != former) successor->SharingChanged();
+    if (successor != nullptr && successor != former) {
+        successor->SharingChanged();
+        // Every remaining member now has another representative.
+        for (SceneItem* member = successor; member != nullptr; member = member->m_nextSharer)
+            member->RequestDependentsRefile();
+    }
 }
 
 void SceneItem::Clear()
@@ -648,6 +679,19 @@ void SceneItemHash::DeleteFree()
         --m_freeReferenceCount;
         delete reference;
     }
+}
+
+void SceneItemHash::RefileItems()
+{
+    if (!m_refilePending.exchange(false, std::memory_order_relaxed)) return;
+    std::vector<SceneItem*> pending;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (SceneItem* item = m_firstItem; item != nullptr; item = item->m_nextItem)
+            if (item->m_refile.exchange(false, std::memory_order_relaxed)) pending.push_back(item);
+    }
+    // Re-filing takes the mutex itself, one item at a time.
+    for (SceneItem* item : pending) item->Refile();
 }
 
 void SceneItemHash::DeleteItems()

@@ -28,8 +28,17 @@
 // every join, leave and hand-over with the representative before and after
 // the change. Kinds that are drawn at collected placements mark both
 // transformation-dirty there, and the next update pass re-collects exactly the
-// groups that changed. Everything else about a reference is bookkeeping of
-// this file.
+// groups that changed.
+//
+// Dependents follow the same way: an item's hash and equality take in the
+// representatives of what it depends on (a mesh's materials, a material's
+// textures), so when a dependency moves to another group, or its group's
+// representative changes, the dependent's own filing is stale: it may be
+// sharing with an item whose dependency now differs. Every such move marks
+// the dependents for re-filing, and the update pass re-files them
+// (`SceneItemHash::RefileItems`, dependencies' kinds first) before it
+// collects anything. Everything else about a reference is bookkeeping of this
+// file.
 //
 // Locks, in the order they may be taken (never the reverse):
 //   registry mutex  ->  one item's links mutex  ->  the print routine's mutex.
@@ -306,6 +315,10 @@ protected:
     /// Leaves the item's group. The caller holds the registry mutex.
     void RemoveReference();
 
+    /// Asks the next update pass to re-file this item with a fresh hash (its
+    /// content changed through a dependency). Flags only: any thread, any lock.
+    void RequestRefile();
+
 private:
     friend class SceneItemHash;
 
@@ -313,6 +326,10 @@ private:
     // links mutex); true when it did.
     bool ClearDependencyEntry(SceneItem* dependency, long long index);
     void UnlinkFromList();
+    // Requests re-filing of every dependent. Takes the links mutex.
+    void RequestDependentsRefile();
+    // Recomputes the hash and files the item again (the update pass).
+    void Refile();
 
     // Guards both link lists and the free-slot chain. Never held together
     // with another item's links mutex; may be taken under a registry mutex.
@@ -344,6 +361,8 @@ private:
     // phase ends before the render thread reads them.
     std::atomic<bool> m_dirty{true};
     std::atomic<bool> m_dependencyDirty{true};
+    // Set when a dependency moved (any thread); cleared by the update pass.
+    std::atomic<bool> m_refile{false};
 };
 
 /// The registry of one item kind of one scene: every live item in the active
@@ -380,6 +399,10 @@ public:
     void DeleteFree();
     /// Removes every active item.
     void DeleteItems();
+    /// Re-files, with fresh hashes, the items whose dependencies moved to
+    /// another group since the last call; returns at once when there are none.
+    /// Render thread, after the sync phase, dependencies' kinds first.
+    void RefileItems();
 
     /// List heads: active items (newest first), removed items (most recent
     /// first), references (newest first). Walk under the mutex.
@@ -423,5 +446,7 @@ private:
     unsigned long long m_referenceCount = 0;
     unsigned long long m_freeReferenceCount = 0;
     std::atomic<bool> m_hashDirty{true};
+    // Some active item asks to be re-filed (see SceneItem::RequestRefile).
+    std::atomic<bool> m_refilePending{false};
     std::vector<SceneItemReference*> m_buckets;
 };

@@ -173,8 +173,15 @@ void SceneMesh::ClearMaterials()
 
 void SceneMesh::DependencyRemoved(SceneItem* item)
 {
-    for (OutputSceneMaterial*& slot : materials)
-        if (slot != nullptr && static_cast<SceneItem*>(slot) == item) slot = nullptr;
+    bool emptied = false;
+    for (OutputSceneMaterial*& slot : materials) {
+        if (slot != nullptr && static_cast<SceneItem*>(slot) == item) {
+            slot = nullptr;
+            emptied = true;
+        }
+    }
+    // An emptied slot is content: the mesh may no longer equal its group.
+    if (emptied) RequestRefile();
     if (m_defaultMaterial != nullptr && static_cast<SceneItem*>(m_defaultMaterial) == item)
         m_defaultMaterial = nullptr;
 }

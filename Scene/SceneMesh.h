@@ -91,7 +91,8 @@ public:
     long AddMaterial(OutputSceneMaterial* material);
     /// Drops every dependency and slot, and releases the default material.
     virtual void ClearMaterials();
-    /// Slots holding the departing material become null; the slot count stays.
+    /// Slots holding the departing material become null (the slot count
+    /// stays) and the mesh asks to be re-filed.
     void DependencyRemoved(SceneItem* item) override;
 
     /// Stores the extent; nothing reads it.

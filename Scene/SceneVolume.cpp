@@ -30,7 +30,11 @@ OutputSceneMaterial* SceneVolume::GetDefaultMedium()
 
 void SceneVolume::DependencyRemoved(SceneItem* item)
 {
-    if (medium != nullptr && static_cast<SceneItem*>(medium) == item) medium = nullptr;
+    if (medium != nullptr && static_cast<SceneItem*>(medium) == item) {
+        medium = nullptr;
+        // The medium is content: the volume may no longer equal its group.
+        RequestRefile();
+    }
     if (m_defaultMedium != nullptr && static_cast<SceneItem*>(m_defaultMedium) == item) m_defaultMedium = nullptr;
 }
 

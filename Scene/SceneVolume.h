@@ -22,7 +22,7 @@ public:
     /// The volume's own medium, made, named after the volume and filed on
     /// first use. Neither sets the medium nor depends on it.
     OutputSceneMaterial* GetDefaultMedium();
-    /// Forgets the medium when it leaves.
+    /// Forgets the medium when it leaves and asks to be re-filed.
     void DependencyRemoved(SceneItem* item) override;
 
     /// Empties instances and the path, forgets the medium, releases the

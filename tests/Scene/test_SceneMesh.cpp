@@ -2,6 +2,8 @@
 #include "QuorelOutputScene/OutputSceneMaterial.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
 
+#include "support/SceneTriangle.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,23 +12,12 @@
 
 namespace {
 
+using namespace scene_triangle;
 using Vec2 = QuorelVec::Vec2<float>;
 using Vec3 = QuorelVec::Vec3<float>;
 
-// One triangle; the arrays outlive every mesh that borrows them.
-const Vec3 kPoints[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-const int kIndices[] = {0, 1, 2};
-const int kCounts[] = {3};
-const Vec2 kUVs[] = {{0, 0}, {1, 0}, {0, 1}};
-const Vec2 kOtherUVs[] = {{0, 0}, {1, 0}, {0, 0.5f}};
 const Vec3 kColors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-const float kTime0 = 0.0f;
 const float kTimes[] = {-0.25f, 0.25f};
-
-std::array<double, 16> Translation(double x)
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
-}
 
 class SceneMeshTest : public testing::Test {
 protected:
