@@ -18,11 +18,11 @@ function(hdquorel_folder_library name)
   endif()
 endfunction()
 
-# hdquorel_folder_tests(<name> LIBS ... [EXTRA_SOURCES ...])
+# hdquorel_folder_tests(<name> LIBS ... [EXTRA_SOURCES ...] [ENVIRONMENT VAR=value ...])
 # One GoogleTest binary from the test_*.cpp files of the calling folder,
-# registered with CTest test by test.
+# registered with CTest test by test, each run with ENVIRONMENT set.
 function(hdquorel_folder_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
   if(NOT sources)
     return()
@@ -30,6 +30,10 @@ function(hdquorel_folder_tests name)
   add_executable(${name} ${sources} ${ARG_EXTRA_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+  set(properties TIMEOUT 600)
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 600)
+                       PROPERTIES ${properties})
 endfunction()

@@ -1,0 +1,21 @@
+#ifndef PXR_BASE_JS_TYPES_H
+#define PXR_BASE_JS_TYPES_H
+
+#include "pxr/pxr.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+class JsValue;
+
+using JsObject = std::map<std::string, JsValue>;
+using JsArray = std::vector<JsValue>;
+using JsOptionalValue = std::optional<JsValue>;
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#endif // PXR_BASE_JS_TYPES_H
