@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 // The render thread. It sleeps until a change is committed, then renders the
 // committed job one sample per step: after each step it delivers one image per
@@ -80,10 +81,15 @@ struct Engine
         stepDone.wait(lock, [this] { return !stepRunning; });
     }
 
+    /// Pixels of the current job by pass, image type and colour space; only
+    /// the render thread uses it.
+    using PixelCache = std::map<std::tuple<RenderPassId, ImageType, NamedColorSpace>,
+                                std::shared_ptr<const std::vector<uint8_t>>>;
+
     void run();
     /// One render step of `job` at `samples` samples: renders, delivers, stores.
-    void deliverStep(const Internal::RenderJob& job, uint32_t samples,
-                     const std::vector<RenderPassId>& passes, const Testing::EngineSettings& look);
+    void deliverStep(const Internal::RenderJob& job, uint32_t samples, const std::vector<RenderPassId>& passes,
+                     const Testing::EngineSettings& look, PixelCache& cache);
 };
 
 Engine& engine()
@@ -99,8 +105,8 @@ float encodeSrgb(float linear)
 }
 
 /// Pixels of one pass of `job` in the layout of `type`.
-std::shared_ptr<std::vector<uint8_t>> renderPass(const Internal::RenderJob& job, RenderPassId pass, ImageType type,
-                                                 NamedColorSpace colorSpace)
+std::shared_ptr<const std::vector<uint8_t>> renderPass(const Internal::RenderJob& job, RenderPassId pass,
+                                                       ImageType type, NamedColorSpace colorSpace)
 {
     const size_t bpp = Internal::bytesPerPixel(type);
     auto pixels = std::make_shared<std::vector<uint8_t>>(size_t(job.width) * job.height * bpp);
@@ -128,7 +134,7 @@ std::shared_ptr<std::vector<uint8_t>> renderPass(const Internal::RenderJob& job,
 }
 
 void Engine::deliverStep(const Internal::RenderJob& job, uint32_t samples, const std::vector<RenderPassId>& passes,
-                         const Testing::EngineSettings& look)
+                         const Testing::EngineSettings& look, PixelCache& cache)
 {
     std::vector<Internal::StoredImage> batch;
     for (RenderPassId pass : passes) {
@@ -136,7 +142,9 @@ void Engine::deliverStep(const Internal::RenderJob& job, uint32_t samples, const
                                : look.bufferType == TONEMAP_BUFFER_TYPE_HDR ? IMAGE_TYPE_RGBA32F
                                                                             : IMAGE_TYPE_RGBA8;
         Internal::StoredImage stored;
-        stored.pixels = renderPass(job, pass, type, look.colorSpace);
+        auto& pixels = cache[{pass, type, look.colorSpace}];
+        if (!pixels) pixels = renderPass(job, pass, type, look.colorSpace);
+        stored.pixels = pixels;
         stored.image = {type, job.width, job.height, stored.pixels->data(), pass, samples, job.maxSamples,
                         job.changeLevel};
         batch.push_back(std::move(stored));
@@ -153,6 +161,7 @@ void Engine::run()
     std::unique_lock<std::mutex> lock(mutex);
     // The pixels of one job never change between steps: only the sample
     // count grows. Rendering them once per job keeps a step cheap.
+    PixelCache cache;
     for (;;) {
         wake.wait(lock, [this] {
             return quit || (!settings.paused && (hasPendingJob || (rendering && statistics.samplesPerPixel <
@@ -161,6 +170,7 @@ void Engine::run()
         if (quit) return;
         const bool newJob = hasPendingJob;
         if (newJob) {
+            cache.clear();
             current = pending;
             hasPendingJob = false;
             rendering = true;
@@ -179,7 +189,7 @@ void Engine::run()
         lock.unlock();
 
         if (newJob) onUpdate.invoke<true>(job.changeLevel);
-        deliverStep(job, samples, passes, look);
+        deliverStep(job, samples, passes, look, cache);
 
         lock.lock();
         stepRunning = false;

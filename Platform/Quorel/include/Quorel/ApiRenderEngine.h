@@ -17,6 +17,13 @@
 // image with the level it shows, and keeps the level of the image it is
 // refining in its statistics. A client knows an image reflects its latest
 // change when the image's level equals the last reported update level.
+//
+// What this build renders of a render target: the film settings' P_RESOLUTION
+// (64 x 48 when unset), up to the kernel's P_MAX_SAMPLES (16 when unset), one
+// sample per step, showing only the background that P_ENVIRONMENT gives (a
+// texture environment's colour, a daylight sky, black without one) in the
+// beauty and environment passes; every other pass is zero. Geometry is not
+// drawn. A render target the engine cannot render leaves it waiting.
 
 namespace Quorel {
 
