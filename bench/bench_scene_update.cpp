@@ -63,11 +63,10 @@ void FileMesh(OutputScene& scene, HostArrays const& host, int i)
     mesh->Update();
 }
 
-// Filing 100,000 meshes; the host's hashes stand for the arrays, so the cost
-// must not depend on the vertex count (the argument).
-void BM_FileMeshes(benchmark::State& state)
+// Files 100,000 meshes into a fresh scene per iteration; the scene's set-up
+// and teardown are not timed.
+void FileAll(benchmark::State& state, HostArrays const& host)
 {
-    const HostArrays host(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<OutputScene>();
@@ -79,6 +78,14 @@ void BM_FileMeshes(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes);
 }
+
+// Filing 100,000 meshes; the host's hashes stand for the arrays, so the cost
+// must not depend on the vertex count (the argument).
+void BM_FileMeshes(benchmark::State& state)
+{
+    const HostArrays host(static_cast<size_t>(state.range(0)));
+    FileAll(state, host);
+}
 BENCHMARK(BM_FileMeshes)->ArgName("vertices")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same with no host hash: every filing hashes its borrowed arrays once.
@@ -87,16 +94,7 @@ void BM_FileMeshesHashingArrays(benchmark::State& state)
     HostArrays host(static_cast<size_t>(state.range(0)));
     std::fill(host.pointHashes.begin(), host.pointHashes.end(), 0);
     std::fill(host.indexHashes.begin(), host.indexHashes.end(), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<OutputScene>();
-        state.ResumeTiming();
-        for (int i = 0; i < kMeshes; ++i) FileMesh(*scene, host, i);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes);
+    FileAll(state, host);
     state.SetBytesProcessed(int64_t(state.iterations()) * kMeshes * state.range(0) * int64_t(sizeof(Vec3) + sizeof(int)));
 }
 BENCHMARK(BM_FileMeshesHashingArrays)->ArgName("vertices")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
