@@ -73,9 +73,64 @@ Vec3 Rotate(Vec3 v, Vec3 k, float c, float s)
 
 } // namespace
 
-ScenePrimitive::ScenePrimitive(OutputScene*) {}
+ScenePrimitive::ScenePrimitive(OutputScene* scene) : SceneMesh(scene)
+{
+    ScenePrimitive::ClearMeshArrays();
+}
 
 ScenePrimitive::~ScenePrimitive() = default;
+
+SceneHashValue ScenePrimitive::GetHash()
+{
+    return SceneMesh::GetHash();
+}
+
+bool ScenePrimitive::IsEqual(SceneItem const* other) const
+{
+    return SceneMesh::IsEqual(other);
+}
+
+ScenePrimitive* ScenePrimitive::GetReference(SceneItem* item)
+{
+    return dynamic_cast<ScenePrimitive*>(SceneItem::ReferenceItem(item));
+}
+
+void ScenePrimitive::Update()
+{
+    UpdateMesh();
+    SceneMesh::Update();
+}
+
+void ScenePrimitive::UpdateMesh()
+{
+    if (!m_changed) return;
+    // The mesh's hash covers the views only once it is recomputed; a
+    // primitive filed again with more shapes must not keep its old one.
+    if (Registry() != nullptr && !HashEmpty()) {
+        Registry()->BeginUpdate();
+        ClearHash();
+        Registry()->EndUpdate();
+        SetHashDirty();
+    }
+    // Normals and UVWs are one per position, whatever the views held before.
+    AddVertexPositions(m_positions.data(), m_positions.size(), 0);
+    AddVertexNormals(m_normals.data(), m_normals.size(), 0, kInterpolationVertex);
+    AddVertexUVWs(m_uvws.data(), m_uvws.size(), 0, kInterpolationVertex);
+    AddVertexIndices(m_vertexIndices.data(), m_vertexIndices.size(), 0);
+    AddVertexCounts(m_vertexCounts.data(), m_vertexCounts.size(), 0);
+    AddMaterialIndices(m_materialIndices.data(), m_materialIndices.size(), 0);
+    m_changed = false;
+}
+
+void ScenePrimitive::ClearMeshArrays()
+{
+    SceneMesh::ClearMeshArrays();
+    std::vector<Vec3>().swap(m_ringDirections);
+    if (normals.Interpolation() != kInterpolationVertex) normals.Refill(kInterpolationVertex, nullptr, 0, 0);
+    if (uvws.Interpolation() != kInterpolationVertex) uvws.Refill(kInterpolationVertex, nullptr, 0, 0);
+    m_currentMaterialIndex = 0;
+    m_changed = true;
+}
 
 unsigned ScenePrimitive::AddVertex(Vec3 position, Vec3 uvw, Vec3 normal)
 {

@@ -9,23 +9,46 @@
 // zero radius, a zero length, too few segments for their fan) add nothing at
 // all, and a zero direction gets a fixed frame, so that every list stays a
 // valid mesh: indices inside the vertex range, unit normals, no NaN.
+//
+// The primitive owns its lists and lends them to its mesh part when it is
+// filed, so from there on it is hashed, shared and built like any mesh. The
+// lists must not change between that hand-over and the end of the build that
+// reads the mesh; further shapes are lent anew, with a fresh hash, the next
+// time the primitive is filed.
 
-#include "Quorel/QuorelVec.h"
+#include "Scene/SceneMesh.h"
 
 #include <cstdint>
 #include <vector>
 
 class OutputScene;
 
-class ScenePrimitive {
+class ScenePrimitive : public virtual SceneMesh {
 public:
-    using Vec3 = QuorelVec::Vec3<float>;
-
-    /// An empty primitive of `scene`.
+    /// An empty primitive in the scene's mesh registry (none for a null
+    /// scene).
     explicit ScenePrimitive(OutputScene* scene);
-    ScenePrimitive(ScenePrimitive const&) = delete;
-    ScenePrimitive& operator=(ScenePrimitive const&) = delete;
-    virtual ~ScenePrimitive();
+    ~ScenePrimitive() override;
+
+    /// The mesh part's hash and comparison.
+    SceneHashValue GetHash() override;
+    using SceneMesh::GetHash;
+    using SceneMesh::IsEqual;
+    bool IsEqual(SceneItem const* other) const override;
+    /// Lends changed lists to the mesh part, then files the primitive.
+    void Update() override;
+    /// Lends the lists when they changed since they were last lent: positions,
+    /// then per-vertex normals and UVWs, indices, counts and material indices.
+    /// A primitive that had been hashed gets a fresh hash.
+    void UpdateMesh();
+    /// Empties the mesh part's views and the tube ring and makes the normal
+    /// and UVW views per-vertex again; the primitive's own lists stay, to be
+    /// lent again.
+    void ClearMeshArrays() override;
+
+    /// The representative of `item`'s group as a primitive; null for null or
+    /// another kind.
+    static ScenePrimitive* GetReference(SceneItem* item);
 
     // Vertices and polygons. Indices are absolute positions in the vertex
     // list; every call sets the changed flag.

@@ -1,5 +1,8 @@
 #include "Scene/ScenePrimitive.h"
 
+#include "QuorelOutputScene/OutputScene.h"
+#include "QuorelOutputScene/OutputSceneMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -356,6 +359,67 @@ TEST(ScenePrimitive, SpotlightCarriesApexConeAndRimMaterials)
     EXPECT_NEAR(all.min.z, 10.0f * std::cos(160.0f * 0.017453292f), 1e-4f) << "the rim reaches 160 degrees";
     const float rim = 10.0f * std::sin(40.0f * 0.017453292f);
     EXPECT_NEAR(all.max.y, rim, 1e-3f) << "the beam opens 40 degrees";
+}
+
+// --- Hand-over to the mesh ---------------------------------------------------
+
+class ScenePrimitiveFilingTest : public testing::Test {
+protected:
+    OutputScenePrimitive* Disk(float radius)
+    {
+        auto* p = new OutputScenePrimitive(&scene); // owned by the registry
+        p->AddDisk(radius, 4, 0);
+        p->Update();
+        return p;
+    }
+
+    OutputScene scene;
+};
+
+TEST_F(ScenePrimitiveFilingTest, FilingLendsTheListsAsPerVertexArrays)
+{
+    OutputScenePrimitive* p = Disk(1);
+    EXPECT_FALSE(p->Changed());
+    EXPECT_EQ(p->positions.data(), p->Positions().data());
+    EXPECT_EQ(p->positions.size(), 8u);
+    EXPECT_EQ(p->vertexCounts.size(), 4u);
+    EXPECT_EQ(p->vertexIndices.size(), p->VertexIndices().size());
+    EXPECT_TRUE(p->materialIndices.empty());
+    EXPECT_EQ(p->normals.Interpolation(), unsigned(kInterpolationVertex));
+    EXPECT_EQ(p->uvws.Interpolation(), unsigned(kInterpolationVertex));
+
+    const SceneHashValue before = p->normals.hash();
+    p->UpdateMesh();
+    EXPECT_EQ(p->normals.hash(), before) << "nothing changed, nothing lent";
+
+    p->ClearMeshArrays();
+    EXPECT_TRUE(p->positions.empty());
+    EXPECT_EQ(p->normals.Interpolation(), unsigned(kInterpolationVertex));
+    EXPECT_EQ(p->Positions().size(), 8u) << "the primitive keeps its own lists";
+    p->UpdateMesh();
+    EXPECT_EQ(p->positions.size(), 8u);
+}
+
+TEST_F(ScenePrimitiveFilingTest, EqualShapesShareAndMoreShapesRefile)
+{
+    OutputScenePrimitive* a = Disk(1);
+    OutputScenePrimitive* b = Disk(1);
+    OutputScenePrimitive* c = Disk(2);
+    EXPECT_EQ(ScenePrimitive::GetReference(b), a);
+    EXPECT_EQ(ScenePrimitive::GetReference(c), c);
+    EXPECT_EQ(ScenePrimitive::GetReference(nullptr), nullptr);
+
+    const SceneHashValue shared = b->GetHash();
+    b->AddDisk(2, 4, 1);
+    b->Update();
+    EXPECT_NE(b->GetHash(), shared) << "a fresh hash for the new content";
+    EXPECT_EQ(ScenePrimitive::GetReference(b), b) << "no longer an instance of the single disk";
+    EXPECT_EQ(ScenePrimitive::GetReference(a), a);
+    EXPECT_EQ(scene.MeshRegistry()->NumReferences(), 3u);
+
+    auto* mesh = new OutputSceneMesh(&scene);
+    mesh->Update();
+    EXPECT_EQ(ScenePrimitive::GetReference(mesh), nullptr) << "a plain mesh is no primitive";
 }
 
 } // namespace
