@@ -78,6 +78,9 @@ TEST(SdfPathTest, AppendBuildsThePathsTheParserBuilds)
     EXPECT_EQ(SdfPath::ReflexiveRelativePath().AppendChild(TfToken("a")), SdfPath("a"));
     EXPECT_EQ(world.AppendPath(SdfPath("mesh.points")), SdfPath("/World/mesh.points"));
     EXPECT_TRUE(mesh.IsRootPrimPath() == false && world.IsRootPrimPath());
+    EXPECT_EQ(SdfPath("mesh").MakeAbsolutePath(world), mesh);
+    EXPECT_EQ(SdfPath("../other.points").MakeAbsolutePath(mesh), SdfPath("/World/other.points"));
+    EXPECT_EQ(mesh.MakeAbsolutePath(SdfPath("/Elsewhere")), mesh);
 }
 
 TEST(SdfPathTest, InvalidAppendPostsAnErrorAndGivesTheEmptyPath)

@@ -452,6 +452,21 @@ SdfPath SdfPath::AppendPath(const SdfPath &newSuffix) const
     return result;
 }
 
+SdfPath SdfPath::MakeAbsolutePath(const SdfPath &anchor) const
+{
+    if (!_node || IsAbsolutePath()) {
+        return *this;
+    }
+    if (!anchor.IsAbsolutePath() || !anchor.IsAbsoluteRootOrPrimPath()) {
+        TF_CODING_ERROR("Anchor <%s> must be an absolute prim path", anchor.GetText());
+        return SdfPath();
+    }
+    if (_node->kind == Sdf_PathNode::RelativeRoot) {
+        return anchor;
+    }
+    return anchor.AppendPath(*this);
+}
+
 bool SdfPath::HasPrefix(const SdfPath &prefix) const
 {
     if (!_node || !prefix._node || _node->elementCount < prefix._node->elementCount) {

@@ -49,6 +49,9 @@ public:
     bool IsPropertyPath() const;
     bool IsPrimPropertyPath() const { return IsPropertyPath(); }
     bool IsNamespacedPropertyPath() const;
+    /// Variant selections are not supported: these are always false.
+    bool IsPrimVariantSelectionPath() const { return false; }
+    bool ContainsPrimVariantSelection() const { return false; }
 
     /// Number of elements ("/A/B.c" has 3, "/" has 0).
     size_t GetPathElementCount() const;
@@ -85,6 +88,15 @@ public:
     SdfPath AppendPath(const SdfPath &newSuffix) const;
     /// Appends one element given as text ("name" or ".prop").
     SdfPath AppendElementString(const std::string &element) const;
+
+    /// This path made absolute against the absolute prim path \p anchor
+    /// (unchanged when already absolute; the empty path and a coding error
+    /// for an unusable anchor).
+    SdfPath MakeAbsolutePath(const SdfPath &anchor) const;
+    /// The same path: there are no variant selections to strip.
+    SdfPath StripAllVariantSelections() const { return *this; }
+    /// The prim path (there are no variant selections).
+    SdfPath GetPrimOrPrimVariantSelectionPath() const { return GetPrimPath(); }
 
     /// True when \p prefix equals this path or is one of its ancestors.
     bool HasPrefix(const SdfPath &prefix) const;
