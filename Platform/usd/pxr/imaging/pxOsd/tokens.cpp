@@ -1,0 +1,7 @@
+#include "pxr/imaging/pxOsd/tokens.h"
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+TF_DEFINE_PUBLIC_TOKENS(PxOsdOpenSubdivTokens, PXOSD_OPENSUBDIV_TOKENS);
+
+PXR_NAMESPACE_CLOSE_SCOPE
