@@ -572,8 +572,10 @@ void ScenePrimitive::AddSphere(Vec3 center, float radius, unsigned n)
             AddVertex(center + offset, {u, v, 0}, offset * sign);
         }
     }
-    const unsigned top = AddVertex(center + Vec3{0, 0, rho}, {0, 0, 0}, {0, 0, -sign});
-    const unsigned bottom = AddVertex(center - Vec3{0, 0, rho}, {0, 1, 0}, {0, 0, sign});
+    // Pole normals continue their rings' normals; reversed ones would shade
+    // the pole fans dark.
+    const unsigned top = AddVertex(center + Vec3{0, 0, rho}, {0, 0, 0}, {0, 0, sign});
+    const unsigned bottom = AddVertex(center - Vec3{0, 0, rho}, {0, 1, 0}, {0, 0, -sign});
     const unsigned last = f + (m - 2) * R;
     for (unsigned j = 0; j < R; ++j) {
         const unsigned jp = j == 0 ? R - 1 : j - 1;
@@ -616,11 +618,12 @@ void ScenePrimitive::AddSphereSegment(float angle0, float angle1, float radius, 
         }
     }
     if (angle0 == 0.0f) {
-        const unsigned pole = AddVertex({0, 0, radius + z0}, {0, 0, 0}, {0, 0, 1});
+        // Like the rings, the poles face the centre.
+        const unsigned pole = AddVertex({0, 0, radius + z0}, {0, 0, 0}, {0, 0, -1});
         for (unsigned j = 0; j < R; ++j) AddTriangle(pole, f + (j == 0 ? R - 1 : j - 1), f + j);
     }
     if (angle1 == 180.0f) {
-        const unsigned pole = AddVertex({0, 0, z0 - radius}, {0, 1, 0}, {0, 0, -1});
+        const unsigned pole = AddVertex({0, 0, z0 - radius}, {0, 1, 0}, {0, 0, 1});
         const unsigned B = f + (last - first) * R;
         for (unsigned j = 0; j < R; ++j) AddTriangle(pole, B + j, B + (j == 0 ? R - 1 : j - 1));
     }

@@ -291,7 +291,7 @@ TEST(ScenePrimitive, SweptSolids)
     const Vec3 c{1, 2, 3};
     ExpectShapes({
         {"sphere of 2", [c](ScenePrimitive& p) { p.AddSphere(c, 1, 2); }, 6, 8, 0, B({0, 1, 2}, {2, 3, 4}), 4,
-         {1, 2, 4}, {0, 0, -1}},
+         {1, 2, 4}, {0, 0, 1}},
         {"sphere of 1", [c](ScenePrimitive& p) { p.AddSphere(c, 1, 1); }, 6, 8, 0, B({0, 1, 2}, {2, 3, 4}), 0,
          {1, 3, 3}, {0, 1, 0}},
         {"sphere of 8", [c](ScenePrimitive& p) { p.AddSphere(c, 2, 8); }, 114, 32, 96, B({-1, 0, 1}, {3, 4, 5}), 48,
@@ -299,7 +299,7 @@ TEST(ScenePrimitive, SweptSolids)
         {"inside-out sphere", [c](ScenePrimitive& p) { p.AddSphere(c, -2, 8); }, 114, 32, 96,
          B({-1, 0, 1}, {3, 4, 5}), 48, {1, 4, 3}, {0, -1, 0}},
         {"closed segment", [](ScenePrimitive& p) { p.AddSphereSegment(0, 180, 1, 4, 0); }, 26, 16, 16,
-         B({-1, -1, -1}, {1, 1, 1}), 24, {0, 0, 1}, {0, 0, 1}},
+         B({-1, -1, -1}, {1, 1, 1}), 24, {0, 0, 1}, {0, 0, -1}},
         {"lower half", [](ScenePrimitive& p) { p.AddSphereSegment(90, 180, 1, 4, 0); }, 33, 8, 24,
          B({-1, -1, -1}, {1, 1, 0}), 0, {0, 1, 0}, {0, -1, 0}},
         {"band", [](ScenePrimitive& p) { p.AddSphereSegment(60, 120, 2, 2, 5); }, 12, 0, 8,
@@ -316,6 +316,34 @@ TEST(ScenePrimitive, SweptSolids)
          8, 0, 4, B({-0.707107f, -1, -0.707107f}, {0.707107f, 1, 1.707107f}), 2, {-0.707107f, 0, 0.707107f},
          {-0.707107f, 0, 0.707107f}},
     });
+}
+
+// Smooth shapes: the normals of each face's corners point the same way, so no
+// face (the pole fans included) shades across a reversal.
+TEST(ScenePrimitive, SphereNormalsAgreeWithinEveryFace)
+{
+    const std::vector<std::pair<std::string, std::function<void(ScenePrimitive&)>>> shapes = {
+        {"sphere", [](ScenePrimitive& p) { p.AddSphere({1, 2, 3}, 1, 6); }},
+        {"inside-out sphere", [](ScenePrimitive& p) { p.AddSphere({1, 2, 3}, -1, 6); }},
+        {"closed segment", [](ScenePrimitive& p) { p.AddSphereSegment(0, 180, 1, 6, 0); }},
+        {"upper cap", [](ScenePrimitive& p) { p.AddSphereSegment(0, 60, 2, 4, 1); }},
+    };
+    for (auto const& [name, add] : shapes) {
+        ScenePrimitive p(nullptr);
+        add(p);
+        ExpectValidMesh(p, name);
+        size_t corner = 0;
+        for (int32_t count : p.VertexCounts()) {
+            for (int32_t a = 0; a < count; ++a) {
+                for (int32_t b = a + 1; b < count; ++b) {
+                    const Vec3 na = p.Normals()[size_t(p.VertexIndices()[corner + size_t(a)])];
+                    const Vec3 nb = p.Normals()[size_t(p.VertexIndices()[corner + size_t(b)])];
+                    EXPECT_GT(Dot(na, nb), 0.0f) << name << ", face at corner " << corner;
+                }
+            }
+            corner += size_t(count);
+        }
+    }
 }
 
 TEST(ScenePrimitive, SweptSolidsOfNoSizeAddNothing)
