@@ -60,6 +60,26 @@ TEST(PlugRegistryTest, DiscoversThePlugInAndLoadsItOnFirstUse)
     EXPECT_TRUE(plugin->Load()); // once loaded, loading again does nothing
 }
 
+// Run after the test above when the binary runs whole; on its own (as
+// CTest runs it) neither library is loaded at the start.
+TEST(PlugRegistryTest, LoadsTheTypesAPlugInDependsOnFirst)
+{
+    PlugRegistry &registry = PlugRegistry::GetInstance();
+    const TfType dependent = PlugRegistry::FindTypeByName("TestPlugDependent");
+    const PlugPluginPtr plugin = registry.GetPluginForType(dependent);
+    const PlugPluginPtr dependency =
+        registry.GetPluginForType(PlugRegistry::FindTypeByName("TestPlugImpl"));
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(dependency);
+    EXPECT_EQ(plugin->GetDependencies().count("TestPlugBase"), 1u);
+
+    EXPECT_TRUE(plugin->Load());
+    EXPECT_TRUE(dependency->IsLoaded());
+    TestPlugFactoryBase *factory = dependent.GetFactory<TestPlugFactoryBase>();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->New()->GetGreeting(), "hello from the dependent plug-in");
+}
+
 namespace {
 
 class PlugRegisterTest : public ::testing::Test
