@@ -381,7 +381,11 @@ TEST_F(SceneUpdatePassTest, FillingFromSeveralThreads)
         threads.emplace_back([this, t] {
             for (int i = 0; i < kPerThread; ++i) {
                 const int id = t * kPerThread + i;
-                Mesh(id, id, (i % 2) ? kUVs : kOtherUVs);
+                OutputSceneMesh* mesh = Mesh(id, id, (i % 2) ? kUVs : kOtherUVs);
+                // Default materials of equal colour share across threads.
+                mesh->SetDirty();
+                mesh->AddMaterial(mesh->GetDefaultMaterial());
+                mesh->Update();
                 OutputSceneRectLight* light = Light(id, (i % 2) ? 30.0f : 60.0f);
                 if (i % 10 == 0) light->RemoveItem();
             }
@@ -395,6 +399,7 @@ TEST_F(SceneUpdatePassTest, FillingFromSeveralThreads)
     for (OutputSceneLight* light : scene.lights) lightPlacements += light->collectedTransforms.size();
     EXPECT_EQ(scene.meshes.size(), 2u);
     EXPECT_EQ(meshPlacements, static_cast<size_t>(kThreads * kPerThread));
+    EXPECT_EQ(scene.materials.size(), 1u);
     EXPECT_EQ(scene.lights.size(), 2u);
     EXPECT_EQ(lightPlacements, static_cast<size_t>(kThreads * kPerThread * 9 / 10));
 }
