@@ -1,11 +1,11 @@
 #include "EngineImages.h"
 #include "GraphStore.h"
+#include "SceneFiles.h"
 
 #include "Quorel/ApiProjectManager.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace Quorel {
 
@@ -544,13 +544,14 @@ bool ApiRootNodeGraph::exportToFile(const char* path, bool overwrite) const
             return call.refuse("file exists");
         }
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return call.refuse("cannot open the file");
-    out << "quorel node graph\n";
-    call.store.describe(out, std::vector<const ApiNode*>(root->members.begin(), root->members.end()));
-    out.flush();
-    return bool(out) || call.refuse("cannot write the file");
+    // ".qpak" paths get a package with copies of the referenced files, any
+    // other path the scene text.
+    Internal::SceneFileContent content;
+    content.samples.push_back(
+        Internal::snapshotScene(call.store, std::vector<const ApiNode*>(root->members.begin(), root->members.end())));
+    content.files = content.samples.front().files;
+    const std::string problem = Internal::writeSceneFile(path, content);
+    return problem.empty() || call.refuse(problem);
 }
 
 // ---- project ------------------------------------------------------------------------

@@ -20,16 +20,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 // The system's stb library exports its zlib compressor without declaring it
 // in the public part of its header; 16-bit PNG files need it.
@@ -385,36 +382,9 @@ bool writeDeepExr(const std::string& path, const SaveRequest& r,
 
 // -- files --
 
-/// A name beside `target` that no other save of this process uses.
-std::string temporaryName(const std::string& target)
-{
-    static std::atomic<unsigned> counter{0};
-    return target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-}
-
-/// Writes one file through `write(path)` under a temporary name; the caller
-/// renames it. Library errors count as failure.
-template <typename Write>
-bool writeTemporary(const std::string& temporary, Write&& write)
-{
-    bool ok = false;
-    try {
-        ok = write(temporary);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
-}
-
 bool execute(const SaveRequest& r)
 {
-    // (target, temporary) of every file written so far
-    std::vector<std::pair<std::string, std::string>> files;
-    auto abandon = [&files] {
-        for (const auto& f : files) std::remove(f.second.c_str());
-        return false;
-    };
+    Internal::FileSet files;
     const bool eightBit = r.kind == SaveKind::Separate && r.format == IMAGE_SAVE_FORMAT_PNG_8;
     const bool png = r.kind == SaveKind::Separate && isPng(r.format);
     std::vector<std::pair<std::string, Planes>> layers;
@@ -425,16 +395,13 @@ bool execute(const SaveRequest& r)
         std::string folder = r.target;
         if (!folder.empty() && folder.back() != '/') folder += '/';
         for (auto& [name, planes] : layers) {
-            const std::string target = folder + name;
-            const std::string temporary = temporaryName(target);
             const std::vector<std::pair<std::string, Planes>> one = {{std::string(), std::move(planes)}};
-            const bool ok = writeTemporary(temporary, [&](const std::string& path) {
+            const bool ok = files.add(folder + name, [&](const std::string& path) {
                 if (eightBit) return writePng8(path, one.front().second);
                 if (png) return writePng16(path, one.front().second);
                 return writeExr(path, r, one, r.format == IMAGE_SAVE_FORMAT_EXR_16);
             });
-            if (!ok) return abandon();
-            files.emplace_back(target, temporary);
+            if (!ok) return false;
         }
     } else {
         const uint32_t w = layers.front().second.width, h = layers.front().second.height;
@@ -443,21 +410,13 @@ bool execute(const SaveRequest& r)
         std::vector<float> depth(size_t(w) * h, 0.0f);
         for (size_t i = 0; i < r.passes.size(); ++i)
             if (r.passes[i].stored.image.renderPassId == RENDER_PASS_Z_DEPTH) depth = layers[i].second.data[0];
-        const std::string temporary = temporaryName(r.target);
-        const bool ok = writeTemporary(temporary, [&](const std::string& path) {
+        const bool ok = files.add(r.target, [&](const std::string& path) {
             return r.kind == SaveKind::Deep ? writeDeepExr(path, r, layers, depth)
                                             : writeExr(path, r, layers, r.format == IMAGE_SAVE_FORMAT_EXR_16);
         });
         if (!ok) return false;
-        files.emplace_back(r.target, temporary);
     }
-    for (size_t i = 0; i < files.size(); ++i)
-        if (std::rename(files[i].second.c_str(), files[i].first.c_str()) != 0) {
-            for (size_t j = 0; j < i; ++j) std::remove(files[j].first.c_str());
-            files.erase(files.begin(), files.begin() + long(i));
-            return abandon();
-        }
-    return true;
+    return files.commit();
 }
 
 /// Asynchronous saves run one after another on a writer thread of their own,

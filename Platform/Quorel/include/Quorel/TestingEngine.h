@@ -5,12 +5,14 @@
 #include "Quorel/ApiWindows.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-// Test controls of the SDK's session, engine, saving, windows, log and network
-// rendering. Tests use them to observe what a client asked of the SDK and to
-// play the part of the user and of the renderer; clients never include this.
+// Test controls of the SDK's session, engine, saving, scene export, windows,
+// log and network rendering. Tests use them to observe what a client asked of
+// the SDK and to play the part of the user and of the renderer; clients never
+// include this.
 // Everything here is thread-safe.
 
 namespace Quorel::Testing {
@@ -25,8 +27,8 @@ void resetEngine();
 
 // ---- journal ----------------------------------------------------------------
 
-/// Every SDK call of the session, engine (saving included), window, log and
-/// network-rendering families since the last reset, in call order, as "Class::method(args)"
+/// Every SDK call of the session, engine (saving included), scene export,
+/// window, log and network-rendering families since the last reset, in call order, as "Class::method(args)"
 /// (for example "ApiMainWindow::show(false)", "ApiNetRenderManager::enable(true)").
 std::vector<std::string> engineJournal();
 
@@ -189,5 +191,36 @@ void setDeepImagesAvailable(bool available);
 
 /// Returns once every asynchronous save requested so far has been written.
 void waitForAsyncSaves();
+
+// ---- scene files ---------------------------------------------------------------
+
+/// A scene text (".qsc") or package (".qpak") as read back.
+struct SceneFile
+{
+    struct Sample
+    {
+        double begin = 0.0, end = 0.0;
+        size_t nodeCount = 0; ///< node lines counted, owned nodes included
+        std::string text;     ///< the sample's node lines
+    };
+    struct Reference
+    {
+        std::string path;
+        std::string state; ///< "packed", "referenced" or "missing"
+        std::string entry; ///< the package entry of a packed file
+    };
+
+    bool valid = false;  ///< the file was read and is well formed
+    bool packed = false; ///< a package
+    double frameDuration = 0.0;
+    double frameRate = 0.0;
+    std::vector<Reference> files;
+    std::vector<Sample> samples;
+    std::map<std::string, std::string> entries; ///< a package's entries by name, the scene text's included
+};
+
+/// Reads `path`; `valid` is false for a missing file, an unknown header, a
+/// cut-off package or a sample whose node count does not match its lines.
+SceneFile readSceneFile(const std::string& path);
 
 } // namespace Quorel::Testing
