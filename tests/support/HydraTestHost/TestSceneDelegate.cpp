@@ -1,0 +1,392 @@
+#include "support/HydraTestHost/TestSceneDelegate.h"
+
+#include "pxr/imaging/hd/renderIndex.h"
+#include "pxr/imaging/hd/tokens.h"
+
+#include <algorithm>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+TestSceneDelegate::TestSceneDelegate(HdRenderIndex* index, const SdfPath& delegateId)
+    : HdSceneDelegate(index, delegateId)
+{
+}
+
+TestSceneDelegate::Prim& TestSceneDelegate::_Add(const SdfPath& id, Kind kind, const TfToken& type)
+{
+    Prim& prim = _prims[id];
+    prim = Prim();
+    prim.kind = kind;
+    prim.type = type;
+    return prim;
+}
+
+TestSceneDelegate::Prim& TestSceneDelegate::_Get(const SdfPath& id)
+{
+    const auto it = _prims.find(id);
+    if (it == _prims.end()) {
+        TF_CODING_ERROR("No prim <%s> in the test scene", id.GetText());
+        // Per thread: prims sync in parallel.
+        thread_local Prim none;
+        none = Prim();
+        return none;
+    }
+    return it->second;
+}
+
+void TestSceneDelegate::AddMesh(const SdfPath& id, const HdMeshTopology& topology, const VtVec3fArray& points)
+{
+    Prim& prim = _Add(id, Kind::Rprim, HdPrimTypeTokens->mesh);
+    prim.meshTopology = topology;
+    GetRenderIndex().InsertRprim(HdPrimTypeTokens->mesh, this, id);
+    SetPrimvar(id, HdTokens->points, HdInterpolationVertex, VtValue(points), HdPrimvarRoleTokens->point);
+}
+
+void TestSceneDelegate::AddBasisCurves(const SdfPath& id, const HdBasisCurvesTopology& topology,
+                                       const VtVec3fArray& points)
+{
+    Prim& prim = _Add(id, Kind::Rprim, HdPrimTypeTokens->basisCurves);
+    prim.curvesTopology = topology;
+    GetRenderIndex().InsertRprim(HdPrimTypeTokens->basisCurves, this, id);
+    SetPrimvar(id, HdTokens->points, HdInterpolationVertex, VtValue(points), HdPrimvarRoleTokens->point);
+}
+
+void TestSceneDelegate::AddPoints(const SdfPath& id, const VtVec3fArray& points)
+{
+    _Add(id, Kind::Rprim, HdPrimTypeTokens->points);
+    GetRenderIndex().InsertRprim(HdPrimTypeTokens->points, this, id);
+    SetPrimvar(id, HdTokens->points, HdInterpolationVertex, VtValue(points), HdPrimvarRoleTokens->point);
+}
+
+void TestSceneDelegate::AddVolume(const SdfPath& id, const HdVolumeFieldDescriptorVector& fields)
+{
+    _Add(id, Kind::Rprim, HdPrimTypeTokens->volume).fields = fields;
+    GetRenderIndex().InsertRprim(HdPrimTypeTokens->volume, this, id);
+}
+
+void TestSceneDelegate::AddInstancer(const SdfPath& id, const SdfPathVector& prototypes, const SdfPath& parentId)
+{
+    Prim& prim = _Add(id, Kind::Instancer, HdInstancerTokens->instancer);
+    prim.prototypes = prototypes;
+    prim.instancerId = parentId;
+    GetRenderIndex().InsertInstancer(this, id);
+    for (const SdfPath& prototype : prototypes) {
+        const auto it = _prims.find(prototype);
+        if (it != _prims.end()) {
+            it->second.instancerId = id;
+        }
+    }
+}
+
+void TestSceneDelegate::AddCamera(const SdfPath& id)
+{
+    _Add(id, Kind::Sprim, HdPrimTypeTokens->camera);
+    GetRenderIndex().InsertSprim(HdPrimTypeTokens->camera, this, id);
+}
+
+void TestSceneDelegate::AddLight(const TfToken& lightType, const SdfPath& id)
+{
+    _Add(id, Kind::Sprim, lightType);
+    GetRenderIndex().InsertSprim(lightType, this, id);
+}
+
+void TestSceneDelegate::AddMaterial(const SdfPath& id, const VtValue& resource)
+{
+    _Add(id, Kind::Sprim, HdPrimTypeTokens->material).materialResource = resource;
+    GetRenderIndex().InsertSprim(HdPrimTypeTokens->material, this, id);
+}
+
+void TestSceneDelegate::AddRenderBuffer(const SdfPath& id, const HdRenderBufferDescriptor& descriptor)
+{
+    _Add(id, Kind::Bprim, HdPrimTypeTokens->renderBuffer).bufferDescriptor = descriptor;
+    GetRenderIndex().InsertBprim(HdPrimTypeTokens->renderBuffer, this, id);
+}
+
+void TestSceneDelegate::AddField(const TfToken& fieldType, const SdfPath& id)
+{
+    _Add(id, Kind::Bprim, fieldType);
+    GetRenderIndex().InsertBprim(fieldType, this, id);
+}
+
+void TestSceneDelegate::Remove(const SdfPath& id)
+{
+    const auto it = _prims.find(id);
+    if (it == _prims.end()) {
+        return;
+    }
+    HdRenderIndex& index = GetRenderIndex();
+    switch (it->second.kind) {
+    case Kind::Rprim:
+        index.RemoveRprim(id);
+        break;
+    case Kind::Instancer:
+        index.RemoveInstancer(id);
+        break;
+    case Kind::Sprim:
+        index.RemoveSprim(it->second.type, id);
+        break;
+    case Kind::Bprim:
+        index.RemoveBprim(it->second.type, id);
+        break;
+    }
+    _prims.erase(it);
+}
+
+void TestSceneDelegate::SetValue(const SdfPath& id, const TfToken& key, const VtValue& value)
+{
+    _Get(id).values[key] = value;
+}
+
+void TestSceneDelegate::SetPrimvar(const SdfPath& id, const TfToken& name, HdInterpolation interpolation,
+                                   const VtValue& value, const TfToken& role)
+{
+    Prim& prim = _Get(id);
+    prim.values[name] = value;
+    auto& primvars = prim.primvars;
+    primvars.erase(std::remove_if(primvars.begin(), primvars.end(),
+                                  [&](const HdPrimvarDescriptor& d) { return d.name == name; }),
+                   primvars.end());
+    primvars.emplace_back(name, interpolation, role);
+}
+
+void TestSceneDelegate::SetPrimvarSamples(const SdfPath& id, const TfToken& name, const Samples& samples)
+{
+    _Get(id).samples[name] = samples;
+}
+
+void TestSceneDelegate::SetTransform(const SdfPath& id, const GfMatrix4d& transform)
+{
+    SetTransformSamples(id, {0.0f}, {transform});
+}
+
+void TestSceneDelegate::SetTransformSamples(const SdfPath& id, const std::vector<float>& times,
+                                            const std::vector<GfMatrix4d>& transforms)
+{
+    if (times.empty() || times.size() != transforms.size()) {
+        TF_CODING_ERROR("Transform samples of <%s> need one time per matrix", id.GetText());
+        return;
+    }
+    Prim& prim = _Get(id);
+    prim.transformTimes = times;
+    prim.transforms = transforms;
+}
+
+void TestSceneDelegate::SetVisible(const SdfPath& id, bool visible)
+{
+    _Get(id).visible = visible;
+}
+
+void TestSceneDelegate::SetRenderTag(const SdfPath& id, const TfToken& tag)
+{
+    _Get(id).renderTag = tag;
+}
+
+void TestSceneDelegate::SetMaterialId(const SdfPath& id, const SdfPath& materialId)
+{
+    _Get(id).materialId = materialId;
+}
+
+void TestSceneDelegate::SetDisplayStyle(const SdfPath& id, const HdDisplayStyle& style)
+{
+    _Get(id).displayStyle = style;
+}
+
+void TestSceneDelegate::SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId,
+                                           const VtIntArray& indices)
+{
+    _Get(instancerId).instanceIndices[prototypeId] = indices;
+}
+
+void TestSceneDelegate::SetCameraParam(const SdfPath& id, const TfToken& name, const VtValue& value)
+{
+    _Get(id).params[name] = value;
+}
+
+void TestSceneDelegate::SetLightParam(const SdfPath& id, const TfToken& name, const VtValue& value)
+{
+    _Get(id).params[name] = value;
+}
+
+void TestSceneDelegate::SetRenderBufferDescriptor(const SdfPath& id, const HdRenderBufferDescriptor& descriptor)
+{
+    _Get(id).bufferDescriptor = descriptor;
+}
+
+void TestSceneDelegate::MarkDirty(const SdfPath& id, HdDirtyBits bits)
+{
+    const auto it = _prims.find(id);
+    if (it == _prims.end()) {
+        TF_CODING_ERROR("No prim <%s> in the test scene", id.GetText());
+        return;
+    }
+    HdChangeTracker& tracker = GetRenderIndex().GetChangeTracker();
+    switch (it->second.kind) {
+    case Kind::Rprim:
+        tracker.MarkRprimDirty(id, bits);
+        break;
+    case Kind::Instancer:
+        tracker.MarkInstancerDirty(id, bits);
+        break;
+    case Kind::Sprim:
+        tracker.MarkSprimDirty(id, bits);
+        break;
+    case Kind::Bprim:
+        tracker.MarkBprimDirty(id, bits);
+        break;
+    }
+}
+
+// -- HdSceneDelegate -------------------------------------------------------------
+
+HdMeshTopology TestSceneDelegate::GetMeshTopology(const SdfPath& id)
+{
+    return _Get(id).meshTopology;
+}
+
+HdBasisCurvesTopology TestSceneDelegate::GetBasisCurvesTopology(const SdfPath& id)
+{
+    return _Get(id).curvesTopology;
+}
+
+GfRange3d TestSceneDelegate::GetExtent(const SdfPath& id)
+{
+    GfRange3d extent;
+    const VtValue points = Get(id, HdTokens->points);
+    if (points.IsHolding<VtVec3fArray>()) {
+        for (const GfVec3f& p : points.UncheckedGet<VtVec3fArray>()) {
+            extent.UnionWith(GfVec3d(p));
+        }
+    }
+    return extent;
+}
+
+GfMatrix4d TestSceneDelegate::GetTransform(const SdfPath& id)
+{
+    return _Get(id).transforms.front();
+}
+
+bool TestSceneDelegate::GetVisible(const SdfPath& id)
+{
+    return _Get(id).visible;
+}
+
+HdDisplayStyle TestSceneDelegate::GetDisplayStyle(const SdfPath& id)
+{
+    return _Get(id).displayStyle;
+}
+
+VtValue TestSceneDelegate::Get(const SdfPath& id, const TfToken& key)
+{
+    const Prim& prim = _Get(id);
+    const auto it = prim.values.find(key);
+    return it == prim.values.end() ? VtValue() : it->second;
+}
+
+TfToken TestSceneDelegate::GetRenderTag(const SdfPath& id)
+{
+    return _Get(id).renderTag;
+}
+
+size_t TestSceneDelegate::_Sample(const std::vector<float>& times, const std::vector<GfMatrix4d>& values,
+                                  size_t maxSampleCount, float* sampleTimes, GfMatrix4d* sampleValues) const
+{
+    const size_t n = std::min(maxSampleCount, times.size());
+    std::copy_n(times.begin(), n, sampleTimes);
+    std::copy_n(values.begin(), n, sampleValues);
+    return times.size();
+}
+
+size_t TestSceneDelegate::SampleTransform(const SdfPath& id, size_t maxSampleCount, float* sampleTimes,
+                                          GfMatrix4d* sampleValues)
+{
+    const Prim& prim = _Get(id);
+    return _Sample(prim.transformTimes, prim.transforms, maxSampleCount, sampleTimes, sampleValues);
+}
+
+size_t TestSceneDelegate::SampleInstancerTransform(const SdfPath& instancerId, size_t maxSampleCount,
+                                                   float* sampleTimes, GfMatrix4d* sampleValues)
+{
+    return SampleTransform(instancerId, maxSampleCount, sampleTimes, sampleValues);
+}
+
+size_t TestSceneDelegate::SamplePrimvar(const SdfPath& id, const TfToken& key, size_t maxSampleCount,
+                                        float* sampleTimes, VtValue* sampleValues)
+{
+    const Prim& prim = _Get(id);
+    const auto it = prim.samples.find(key);
+    if (it == prim.samples.end()) {
+        return HdSceneDelegate::SamplePrimvar(id, key, maxSampleCount, sampleTimes, sampleValues);
+    }
+    const Samples& samples = it->second;
+    const size_t n = std::min(maxSampleCount, samples.times.size());
+    std::copy_n(samples.times.begin(), n, sampleTimes);
+    std::copy_n(samples.values.begin(), n, sampleValues);
+    return samples.times.size();
+}
+
+VtIntArray TestSceneDelegate::GetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId)
+{
+    const Prim& prim = _Get(instancerId);
+    const auto it = prim.instanceIndices.find(prototypeId);
+    return it == prim.instanceIndices.end() ? VtIntArray() : it->second;
+}
+
+GfMatrix4d TestSceneDelegate::GetInstancerTransform(const SdfPath& instancerId)
+{
+    return GetTransform(instancerId);
+}
+
+SdfPath TestSceneDelegate::GetInstancerId(const SdfPath& primId)
+{
+    return _Get(primId).instancerId;
+}
+
+SdfPathVector TestSceneDelegate::GetInstancerPrototypes(const SdfPath& instancerId)
+{
+    return _Get(instancerId).prototypes;
+}
+
+SdfPath TestSceneDelegate::GetMaterialId(const SdfPath& rprimId)
+{
+    return _Get(rprimId).materialId;
+}
+
+VtValue TestSceneDelegate::GetMaterialResource(const SdfPath& materialId)
+{
+    return _Get(materialId).materialResource;
+}
+
+HdRenderBufferDescriptor TestSceneDelegate::GetRenderBufferDescriptor(const SdfPath& id)
+{
+    return _Get(id).bufferDescriptor;
+}
+
+VtValue TestSceneDelegate::GetLightParamValue(const SdfPath& id, const TfToken& paramName)
+{
+    const Prim& prim = _Get(id);
+    const auto it = prim.params.find(paramName);
+    return it == prim.params.end() ? VtValue() : it->second;
+}
+
+VtValue TestSceneDelegate::GetCameraParamValue(const SdfPath& cameraId, const TfToken& paramName)
+{
+    return GetLightParamValue(cameraId, paramName);
+}
+
+HdVolumeFieldDescriptorVector TestSceneDelegate::GetVolumeFieldDescriptors(const SdfPath& volumeId)
+{
+    return _Get(volumeId).fields;
+}
+
+HdPrimvarDescriptorVector TestSceneDelegate::GetPrimvarDescriptors(const SdfPath& id, HdInterpolation interpolation)
+{
+    HdPrimvarDescriptorVector result;
+    for (const HdPrimvarDescriptor& d : _Get(id).primvars) {
+        if (d.interpolation == interpolation) {
+            result.push_back(d);
+        }
+    }
+    return result;
+}
+
+PXR_NAMESPACE_CLOSE_SCOPE

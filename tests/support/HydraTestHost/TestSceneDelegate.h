@@ -1,0 +1,133 @@
+#pragma once
+
+// A scene delegate that holds its prims in memory: values by key, time
+// samples, transforms, visibility, render tags, material bindings,
+// instancing, camera and light parameters and render buffer descriptors.
+// Tests edit a prim and mark it dirty, as a host does on a scene change.
+
+#include "pxr/imaging/hd/sceneDelegate.h"
+
+#include <map>
+#include <vector>
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+class TestSceneDelegate final : public HdSceneDelegate {
+public:
+    /// Time samples of one value: times relative to the current frame.
+    struct Samples {
+        std::vector<float> times;
+        std::vector<VtValue> values;
+    };
+
+    TestSceneDelegate(HdRenderIndex* index, const SdfPath& delegateId);
+
+    // -- Populating the render index ----------------------------------------
+
+    void AddMesh(const SdfPath& id, const HdMeshTopology& topology, const VtVec3fArray& points);
+    void AddBasisCurves(const SdfPath& id, const HdBasisCurvesTopology& topology, const VtVec3fArray& points);
+    void AddPoints(const SdfPath& id, const VtVec3fArray& points);
+    void AddVolume(const SdfPath& id, const HdVolumeFieldDescriptorVector& fields);
+    /// An instancer of \p prototypes; \p parentId makes it a prototype of another.
+    void AddInstancer(const SdfPath& id, const SdfPathVector& prototypes, const SdfPath& parentId = SdfPath());
+    void AddCamera(const SdfPath& id);
+    void AddLight(const TfToken& lightType, const SdfPath& id);
+    void AddMaterial(const SdfPath& id, const VtValue& resource);
+    void AddRenderBuffer(const SdfPath& id, const HdRenderBufferDescriptor& descriptor);
+    void AddField(const TfToken& fieldType, const SdfPath& id);
+    void Remove(const SdfPath& id);
+
+    // -- Editing (followed by MarkDirty) -------------------------------------
+
+    /// A value returned by Get (primvars, params, ...).
+    void SetValue(const SdfPath& id, const TfToken& key, const VtValue& value);
+    /// A primvar with its interpolation (and its value).
+    void SetPrimvar(const SdfPath& id, const TfToken& name, HdInterpolation interpolation, const VtValue& value,
+                    const TfToken& role = HdPrimvarRoleTokens->none);
+    /// Samples returned by SamplePrimvar (Get keeps returning the value).
+    void SetPrimvarSamples(const SdfPath& id, const TfToken& name, const Samples& samples);
+    void SetTransform(const SdfPath& id, const GfMatrix4d& transform);
+    /// Transform samples (GetTransform returns the first).
+    void SetTransformSamples(const SdfPath& id, const std::vector<float>& times,
+                             const std::vector<GfMatrix4d>& transforms);
+    void SetVisible(const SdfPath& id, bool visible);
+    void SetRenderTag(const SdfPath& id, const TfToken& tag);
+    void SetMaterialId(const SdfPath& id, const SdfPath& materialId);
+    void SetDisplayStyle(const SdfPath& id, const HdDisplayStyle& style);
+    void SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId, const VtIntArray& indices);
+    void SetCameraParam(const SdfPath& id, const TfToken& name, const VtValue& value);
+    void SetLightParam(const SdfPath& id, const TfToken& name, const VtValue& value);
+    void SetRenderBufferDescriptor(const SdfPath& id, const HdRenderBufferDescriptor& descriptor);
+
+    /// Marks \p bits on the prim in the change tracker, whatever kind it is.
+    void MarkDirty(const SdfPath& id, HdDirtyBits bits);
+
+    // -- HdSceneDelegate -----------------------------------------------------
+
+    // The time-sample-array wrappers stay visible beside the overrides.
+    using HdSceneDelegate::SampleInstancerTransform;
+    using HdSceneDelegate::SamplePrimvar;
+    using HdSceneDelegate::SampleTransform;
+
+    HdMeshTopology GetMeshTopology(const SdfPath& id) override;
+    HdBasisCurvesTopology GetBasisCurvesTopology(const SdfPath& id) override;
+    GfRange3d GetExtent(const SdfPath& id) override;
+    GfMatrix4d GetTransform(const SdfPath& id) override;
+    bool GetVisible(const SdfPath& id) override;
+    HdDisplayStyle GetDisplayStyle(const SdfPath& id) override;
+    VtValue Get(const SdfPath& id, const TfToken& key) override;
+    TfToken GetRenderTag(const SdfPath& id) override;
+    size_t SampleTransform(const SdfPath& id, size_t maxSampleCount, float* sampleTimes,
+                           GfMatrix4d* sampleValues) override;
+    size_t SampleInstancerTransform(const SdfPath& instancerId, size_t maxSampleCount, float* sampleTimes,
+                                    GfMatrix4d* sampleValues) override;
+    size_t SamplePrimvar(const SdfPath& id, const TfToken& key, size_t maxSampleCount, float* sampleTimes,
+                         VtValue* sampleValues) override;
+    VtIntArray GetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId) override;
+    GfMatrix4d GetInstancerTransform(const SdfPath& instancerId) override;
+    SdfPath GetInstancerId(const SdfPath& primId) override;
+    SdfPathVector GetInstancerPrototypes(const SdfPath& instancerId) override;
+    SdfPath GetMaterialId(const SdfPath& rprimId) override;
+    VtValue GetMaterialResource(const SdfPath& materialId) override;
+    HdRenderBufferDescriptor GetRenderBufferDescriptor(const SdfPath& id) override;
+    VtValue GetLightParamValue(const SdfPath& id, const TfToken& paramName) override;
+    VtValue GetCameraParamValue(const SdfPath& cameraId, const TfToken& paramName) override;
+    HdVolumeFieldDescriptorVector GetVolumeFieldDescriptors(const SdfPath& volumeId) override;
+    HdPrimvarDescriptorVector GetPrimvarDescriptors(const SdfPath& id, HdInterpolation interpolation) override;
+
+private:
+    enum class Kind { Rprim, Instancer, Sprim, Bprim };
+
+    struct Prim {
+        Kind kind = Kind::Rprim;
+        TfToken type;
+        HdMeshTopology meshTopology;
+        HdBasisCurvesTopology curvesTopology;
+        std::map<TfToken, VtValue> values;
+        std::map<TfToken, Samples> samples;
+        HdPrimvarDescriptorVector primvars;
+        std::vector<float> transformTimes{0.0f};
+        std::vector<GfMatrix4d> transforms{GfMatrix4d(1.0)};
+        bool visible = true;
+        TfToken renderTag = HdRenderTagTokens->geometry;
+        SdfPath materialId;
+        SdfPath instancerId;
+        HdDisplayStyle displayStyle;
+        SdfPathVector prototypes;
+        std::map<SdfPath, VtIntArray> instanceIndices;
+        std::map<TfToken, VtValue> params;
+        VtValue materialResource;
+        HdRenderBufferDescriptor bufferDescriptor;
+        HdVolumeFieldDescriptorVector fields;
+    };
+
+    Prim& _Add(const SdfPath& id, Kind kind, const TfToken& type);
+    // The prim \p id; a static empty one (after a coding error) when unknown.
+    Prim& _Get(const SdfPath& id);
+    size_t _Sample(const std::vector<float>& times, const std::vector<GfMatrix4d>& values, size_t maxSampleCount,
+                   float* sampleTimes, GfMatrix4d* sampleValues) const;
+
+    std::map<SdfPath, Prim> _prims;
+};
+
+PXR_NAMESPACE_CLOSE_SCOPE

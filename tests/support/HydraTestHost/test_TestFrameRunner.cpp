@@ -1,0 +1,125 @@
+// The test host: scene edits reach the prims through dirty bits, render
+// tags choose what is synced, and sampled values come back in full.
+
+#include "support/HydraTestHost/TestFrameRunner.h"
+#include "support/HydraTestHost/TestRenderDelegate.h"
+
+#include "pxr/imaging/hd/rprim.h"
+#include "pxr/imaging/hd/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+PXR_NAMESPACE_USING_DIRECTIVE
+
+namespace {
+
+// Two points prims, one of them a guide.
+class TestFrameRunnerTest : public ::testing::Test {
+protected:
+    TestFrameRunnerTest() : runner(&renderDelegate), scene(runner.GetSceneDelegate())
+    {
+        scene.AddPoints(a, VtVec3fArray{GfVec3f(0.0f)});
+        scene.AddPoints(guide, VtVec3fArray{GfVec3f(1.0f)});
+        scene.SetRenderTag(guide, HdRenderTagTokens->guide);
+    }
+
+    bool Synced(const std::vector<std::string>& log, const SdfPath& id)
+    {
+        return std::find(log.begin(), log.end(), "rprim " + id.GetString()) != log.end();
+    }
+
+    TestRenderDelegate renderDelegate;
+    TestFrameRunner runner;
+    TestSceneDelegate& scene;
+    const SdfPath a{"/a"};
+    const SdfPath guide{"/guide"};
+};
+
+} // namespace
+
+TEST_F(TestFrameRunnerTest, RenderTagsChooseTheRprimsThatSync)
+{
+    runner.RunFrame();
+    std::vector<std::string> log = renderDelegate.Log().Take();
+    EXPECT_TRUE(Synced(log, a));
+    EXPECT_FALSE(Synced(log, guide));
+
+    runner.SetRenderTags({HdRenderTagTokens->geometry, HdRenderTagTokens->guide});
+    runner.RunFrame();
+    log = renderDelegate.Log().Take();
+    EXPECT_FALSE(Synced(log, a));
+    EXPECT_TRUE(Synced(log, guide));
+}
+
+TEST_F(TestFrameRunnerTest, EditsReachThePrimThroughItsDirtyBits)
+{
+    runner.RunFrame();
+    const HdRprim* prim = runner.GetRenderIndex().GetRprim(a);
+    ASSERT_NE(prim, nullptr);
+    EXPECT_TRUE(prim->IsVisible());
+
+    scene.SetVisible(a, false);
+    runner.RunFrame();
+    EXPECT_TRUE(prim->IsVisible()) << "not marked dirty yet";
+
+    scene.MarkDirty(a, HdChangeTracker::DirtyVisibility);
+    runner.RunFrame();
+    EXPECT_FALSE(prim->IsVisible());
+    renderDelegate.Log().Take();
+
+    // An invisible prim waits for a visibility change to sync again.
+    scene.MarkDirty(a, HdChangeTracker::DirtyPoints);
+    runner.RunFrame();
+    EXPECT_FALSE(Synced(renderDelegate.Log().Take(), a));
+    scene.SetVisible(a, true);
+    scene.MarkDirty(a, HdChangeTracker::DirtyVisibility);
+    runner.RunFrame();
+    EXPECT_TRUE(Synced(renderDelegate.Log().Take(), a));
+    EXPECT_TRUE(prim->IsVisible());
+}
+
+TEST_F(TestFrameRunnerTest, MaterialBindingsAndRemovalFollowTheScene)
+{
+    scene.AddMaterial(SdfPath("/mat"), VtValue());
+    scene.SetMaterialId(a, SdfPath("/mat"));
+    runner.RunFrame();
+    EXPECT_EQ(runner.GetRenderIndex().GetRprim(a)->GetMaterialId(), SdfPath("/mat"));
+
+    renderDelegate.Log().Take();
+    scene.Remove(a);
+    EXPECT_EQ(runner.GetRenderIndex().GetRprim(a), nullptr);
+    runner.RunFrame();
+    EXPECT_FALSE(Synced(renderDelegate.Log().Take(), a));
+}
+
+TEST_F(TestFrameRunnerTest, SamplingWrappersFetchEveryAuthoredSample)
+{
+    const std::vector<float> times = {-0.5f, 0.0f, 0.25f, 0.5f};
+    std::vector<GfMatrix4d> transforms;
+    for (float t : times) {
+        transforms.push_back(GfMatrix4d(1.0).SetTranslate(GfVec3d(t, 0.0, 0.0)));
+    }
+    scene.SetTransformSamples(a, times, transforms);
+
+    HdTimeSampleArray<GfMatrix4d, 2> samples;
+    scene.SampleTransform(a, &samples);
+    ASSERT_EQ(samples.count, 4u);
+    for (size_t i = 0; i < samples.count; ++i) {
+        EXPECT_EQ(samples.times[i], times[i]);
+        EXPECT_EQ(samples.values[i], transforms[i]);
+    }
+    EXPECT_EQ(samples.Resample(0.125f).ExtractTranslation(), GfVec3d(0.125, 0.0, 0.0));
+
+    TestSceneDelegate::Samples widths{{0.0f, 1.0f}, {VtValue(VtFloatArray{1.0f}), VtValue(VtFloatArray{3.0f})}};
+    scene.SetPrimvarSamples(a, HdTokens->widths, widths);
+    HdTimeSampleArray<VtValue, 4> boxed;
+    scene.SamplePrimvar(a, HdTokens->widths, &boxed);
+    HdTimeSampleArray<VtFloatArray, 4> unboxed;
+    ASSERT_TRUE(unboxed.UnboxFrom(boxed));
+    ASSERT_EQ(unboxed.count, 2u);
+    EXPECT_EQ(unboxed.Resample(0.5f), VtFloatArray{2.0f});
+}
