@@ -573,14 +573,16 @@ ApiNode& ApiProjectManager::applicationPreferences()
 
 void ApiChangeManager::update()
 {
+    uint64_t level;
     {
         GraphCall call("update", nullptr, true);
-        call.value(std::to_string(call.store.changeLevel()));
+        level = call.store.changeLevel();
+        call.value(std::to_string(level));
         call.store.commit();
     }
     // Without the graph's lock: the engine reads the render target through
     // the graph's own calls.
-    Internal::commitChanges();
+    Internal::commitChanges(level);
 }
 
 } // namespace Quorel

@@ -37,7 +37,7 @@ struct RenderJob
 bool readRenderJob(ApiNode* renderTarget, RenderJob& job);
 
 /// Called by `ApiChangeManager::update()` after it has applied the graph's
-/// changes: starts rendering them under a new change level and returns it.
-uint64_t commitChanges();
+/// changes: starts rendering them under the graph's change level and returns it.
+uint64_t commitChanges(uint64_t graphLevel);
 
 } // namespace Quorel::Internal

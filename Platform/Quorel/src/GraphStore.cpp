@@ -457,8 +457,9 @@ void GraphStore::reset()
         state.name = node == mProjectSettings ? kProjectSettingsName : kApplicationPreferencesName;
     }
     mJournal.clear();
-    mChangeLevel = 0;
-    mCommittedLevel = 0;
+    // The level keeps rising: it is the engine's level too, and the engine
+    // lives on across resets.
+    mCommittedLevel = mChangeLevel;
 }
 
 // ---- one call ------------------------------------------------------------------

@@ -410,14 +410,15 @@ bool latestImage(RenderPassId pass, StoredImage& out)
     return true;
 }
 
-uint64_t commitChanges()
+uint64_t commitChanges(uint64_t graphLevel)
 {
     Engine& e = engine();
     ApiNode* target;
     uint64_t level;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        level = ++e.committedLevel;
+        // The graph's own level, kept rising across graph resets in tests.
+        level = e.committedLevel = std::max(e.committedLevel, graphLevel);
         target = e.renderTarget;
         if (e.mode == EngineMode::Manual) return level;
     }

@@ -520,7 +520,7 @@ TEST_F(NodeGraph, AcceptedWritesRaiseTheChangeLevelAndUpdateCommitsIt)
     ApiChangeManager::update();
     const uint64_t level = Testing::changeLevel();
     EXPECT_EQ(Testing::changeLevelAtLastUpdate(), level);
-    const uint64_t committed = Testing::committedChangeLevel();
+    EXPECT_EQ(Testing::committedChangeLevel(), level) << "the engine reports the graph's level";
 
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"pin value", [&] { kernel->setPinValue(P_MAX_SAMPLES, 8); }},
@@ -542,7 +542,7 @@ TEST_F(NodeGraph, AcceptedWritesRaiseTheChangeLevelAndUpdateCommitsIt)
 
     ApiChangeManager::update();
     EXPECT_EQ(Testing::changeLevelAtLastUpdate(), expected);
-    EXPECT_EQ(Testing::committedChangeLevel(), committed + 1) << "the engine took the changes";
+    EXPECT_EQ(Testing::committedChangeLevel(), expected) << "the engine took the changes";
 }
 
 TEST_F(NodeGraph, TheJournalRecordsEveryWriteWithItsArguments)

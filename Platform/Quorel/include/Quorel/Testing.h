@@ -40,8 +40,9 @@ std::vector<GraphJournalEntry> graphRefusals();
 void clearGraphJournal();
 
 /// Destroys every node clients made, empties the project settings and the
-/// application preferences (pins, attributes, name), empties the journal and
-/// sets both change levels to 0. Handles of destroyed nodes stay recognised as dead.
+/// application preferences (pins, attributes, name) and empties the journal.
+/// The change level keeps rising, as the engine's does. Handles of destroyed
+/// nodes stay recognised as dead.
 void resetGraph();
 
 /// Nodes alive, the project manager's own two excluded.
@@ -55,9 +56,9 @@ std::vector<const ApiNode*> rootGraphNodes();
 /// destruction raises it.
 uint64_t changeLevel();
 /// The graph's change level when `ApiChangeManager::update()` last ran; below
-/// `changeLevel()` while changes wait to be sent. The level the engine
-/// committed them under is `Testing::committedChangeLevel()` of
-/// "Quorel/TestingEngine.h".
+/// `changeLevel()` while changes wait to be sent. The engine reports it as
+/// its change level (`Testing::committedChangeLevel()` of
+/// "Quorel/TestingEngine.h").
 uint64_t changeLevelAtLastUpdate();
 
 /// A value read back, copied.
