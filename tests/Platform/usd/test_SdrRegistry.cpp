@@ -4,6 +4,8 @@
 // and looked up by identifier, name, source-type priority and version
 // filter, and shader properties carry their vstruct membership and hints.
 
+#include "pxr/base/plug/plugin.h"
+#include "pxr/base/plug/registry.h"
 #include "pxr/base/tf/errorMark.h"
 #include "pxr/base/tf/token.h"
 #include "pxr/base/vt/value.h"
@@ -177,6 +179,29 @@ TEST(SdrRegistryTest, RegisteredPluginsAreFoundAndRun)
     EXPECT_EQ(node->GetSourceType(), kSourceType);
     EXPECT_EQ(node->GetResolvedDefinitionURI(), kUri);
     EXPECT_EQ(node->GetResolvedImplementationURI(), kUri);
+}
+
+// The plug-ins of a library named in a plugInfo.json are declared by the
+// plug registry, and the library is loaded when the registry creates them.
+TEST(SdrRegistryTest, PluginsOfALibraryAreLoadedThroughTheirPlugInfo)
+{
+    const PlugPluginPtr plugin =
+        PlugRegistry::GetInstance().GetPluginWithName(
+            "UsdStandInTestShaderPlugin");
+    ASSERT_TRUE(plugin)
+        << "PXR_PLUGINPATH_NAME must name the test shader plug-in's folder";
+
+    const TfToken libraryType("testSdrLibraryType");
+    const SdrShaderNodeConstPtr node =
+        SdrRegistry::GetInstance().GetShaderNodeByIdentifier(
+            TfToken("test_sdr_library_node"), {libraryType});
+    EXPECT_TRUE(plugin->IsLoaded());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetSourceType(), libraryType);
+    EXPECT_EQ(node->GetName(), "library");
+    EXPECT_EQ(node->GetResolvedDefinitionURI(), "<library>");
+    const NdrStringVec uris = SdrRegistry::GetInstance().GetSearchURIs();
+    EXPECT_NE(std::find(uris.begin(), uris.end(), "<library>"), uris.end());
 }
 
 TEST(SdrRegistryTest, NodesAreParsedOnceAndKept)
