@@ -390,6 +390,13 @@ SceneItem* SceneItem::ReferenceItem(SceneItem* item)
     return item->m_reference != nullptr ? item->m_reference->m_item : item;
 }
 
+SceneItem* SceneItem::CurrentReferenceItem()
+{
+    if (m_registry == nullptr) return this;
+    std::lock_guard<std::mutex> lock(m_registry->m_mutex);
+    return ReferenceItem(this);
+}
+
 std::string const& SceneItem::GetSort()
 {
     if (m_sort.empty()) {

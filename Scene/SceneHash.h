@@ -319,6 +319,12 @@ protected:
     /// content changed through a dependency). Flags only: any thread, any lock.
     void RequestRefile();
 
+    /// `ReferenceItem(this)` read under the registry mutex, for a sync thread
+    /// that marks its group while another sync thread's filing may be handing
+    /// the role over; the item itself without a registry. The caller does not
+    /// hold the registry mutex. The result stays valid until the next purge.
+    SceneItem* CurrentReferenceItem();
+
 private:
     friend class SceneItemHash;
 

@@ -106,9 +106,9 @@ void SceneLight::SetTransformation(size_t count, float const* times, double cons
 
 void SceneLight::SetTransformationDirty()
 {
-    auto* representative = dynamic_cast<SceneLight*>(SceneItem::ReferenceItem(this));
-    if (representative != nullptr) representative->m_transformationDirty.store(true, std::memory_order_relaxed);
-    SetHashDirty();
+    if (auto* representative = dynamic_cast<SceneLight*>(CurrentReferenceItem()))
+        representative->m_transformationDirty.store(true, std::memory_order_relaxed);
+    if (Registry() != nullptr) SetHashDirty();
 }
 
 void SceneLight::SetPath(std::string const& path)

@@ -58,7 +58,8 @@ public:
     void SetTransformation(size_t count, float const* times, double const* matrices);
     /// Marks the group's representative (the light itself while it is in no
     /// group) transformation-dirty and the registry hash-dirty; the content
-    /// hash stays. Any sync thread: it only ever sets the flag.
+    /// hash stays. Any sync thread; reads the representative under the
+    /// registry mutex, so never call it holding that.
     void SetTransformationDirty();
     /// Whether the update pass re-collects this representative's placements.
     bool TransformationDirty() const { return m_transformationDirty.load(std::memory_order_relaxed); }

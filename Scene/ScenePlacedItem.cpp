@@ -29,18 +29,9 @@ void ScenePlacedItem::SetVisible(bool visible)
 
 void ScenePlacedItem::SetTransformationDirty()
 {
-    SceneItemHash* registry = Registry();
-    if (registry == nullptr) {
-        m_transformationDirty.store(true, std::memory_order_relaxed);
-        return;
-    }
-    // The group's representative changes under the registry mutex when a
-    // member on another sync thread leaves; read it under the same mutex.
-    registry->BeginUpdate();
-    ScenePlacedItem* representative = GetPlacedReference(this);
-    if (representative != nullptr) representative->m_transformationDirty.store(true, std::memory_order_relaxed);
-    registry->EndUpdate();
-    SetHashDirty();
+    if (auto* representative = dynamic_cast<ScenePlacedItem*>(CurrentReferenceItem()))
+        representative->m_transformationDirty.store(true, std::memory_order_relaxed);
+    if (Registry() != nullptr) SetHashDirty();
 }
 
 ScenePlacedItem* ScenePlacedItem::GetPlacedReference(SceneItem* item)

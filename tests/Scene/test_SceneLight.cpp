@@ -223,6 +223,15 @@ TEST_F(SceneLightTest, TransformChangesMarkTheRepresentativeNotTheContent)
     EXPECT_FALSE(second->HashEmpty());
 }
 
+TEST_F(SceneLightTest, LightWithoutASceneMovesWithoutARegistry)
+{
+    SceneRectLight light(nullptr);
+    light.ClearTransformationDirty();
+    Place(light, 3);
+    EXPECT_TRUE(light.TransformationDirty());
+    EXPECT_EQ(light.Registry(), nullptr);
+}
+
 TEST_F(SceneLightTest, GroupChangesMarkTheRepresentativesTransformationDirty)
 {
     auto clear = [](std::initializer_list<SceneLight*> lights) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <thread>
@@ -402,4 +403,50 @@ TEST_F(SceneUpdatePassTest, FillingFromSeveralThreads)
     EXPECT_EQ(scene.materials.size(), 1u);
     EXPECT_EQ(scene.lights.size(), 2u);
     EXPECT_EQ(lightPlacements, static_cast<size_t>(kThreads * kPerThread * 9 / 10));
+}
+
+// A sync thread moves members while another re-files their groups'
+// representatives, handing the role back and forth; afterwards every member is
+// drawn once, at its last place.
+TEST_F(SceneUpdatePassTest, MovingMembersWhileTheirGroupsChange)
+{
+    OutputSceneMesh* meshes[] = {Mesh(0), Mesh(0)};
+    OutputSceneRectLight* lights[] = {Light(0), Light(0)};
+    ASSERT_EQ(SceneItem::ReferenceItem(meshes[1]), meshes[0]);
+    ASSERT_EQ(SceneItem::ReferenceItem(lights[1]), lights[0]);
+    Pass();
+    Built();
+
+    constexpr int kMoves = 2000;
+    std::thread mover([&] {
+        for (int i = 1; i <= kMoves; ++i) {
+            const auto t = Translation(i);
+            meshes[1]->SetTransformation(1, &kTime0, t.data());
+            lights[1]->SetTransformation(1, &kTime0, t.data());
+        }
+    });
+    for (int i = 1; i <= kMoves / 10; ++i) {
+        const bool equal = i % 2 == 0; // ends equal
+        meshes[0]->SetDirty();
+        meshes[0]->AddVertexUVs(equal ? kUVs : kOtherUVs, 3, 0, kInterpolationVertex);
+        meshes[0]->Update();
+        lights[0]->SetDirty();
+        lights[0]->coneAngle = equal ? 40.0f : 30.0f;
+        lights[0]->Update();
+    }
+    mover.join();
+    Pass();
+
+    auto* mesh = dynamic_cast<OutputSceneMesh*>(SceneItem::ReferenceItem(meshes[1]));
+    ASSERT_NE(mesh, nullptr);
+    std::vector<double> x = PlacedX(*mesh);
+    std::sort(x.begin(), x.end());
+    EXPECT_EQ(x, (std::vector<double>{0, kMoves}));
+
+    auto* light = dynamic_cast<OutputSceneLight*>(SceneItem::ReferenceItem(lights[1]));
+    ASSERT_NE(light, nullptr);
+    x.clear();
+    for (SceneTimeMatrix const& t : light->collectedTransforms) x.push_back(t.matrices[0](3, 0));
+    std::sort(x.begin(), x.end());
+    EXPECT_EQ(x, (std::vector<double>{0, kMoves}));
 }
