@@ -27,6 +27,30 @@ protected:
 
 } // namespace
 
+TEST_F(SceneParticlesTest, StartsEmptyAndVisibleAndClearKeepsSettingsAndExtent)
+{
+    auto* particles = new OutputSceneParticles(&scene);
+    EXPECT_EQ(particles->Registry(), scene.ParticlesRegistry());
+    EXPECT_TRUE(particles->CheckDirty());
+    EXPECT_TRUE(particles->Visible());
+    EXPECT_TRUE(particles->TransformationDirty());
+    EXPECT_EQ(particles->transform.times, std::vector<float>{0.0f});
+    EXPECT_TRUE(particles->transform.matrices[0].IsIdentity());
+    EXPECT_EQ(particles->vertexMatrix, QuorelVec::Matrix<float>());
+    EXPECT_EQ(particles->material, nullptr);
+    EXPECT_TRUE(particles->positions.empty());
+    EXPECT_EQ(particles->NumInstances(), 0u);
+    EXPECT_EQ(particles->extentMin.x, 3.4028235e38f);
+
+    particles->settings.absorptionGrid = "heat";
+    particles->SetExtent(Vec3(-1, -1, -1), Vec3(1, 1, 1));
+    particles->SetVisible(false);
+    particles->Clear();
+    EXPECT_TRUE(particles->Visible());
+    EXPECT_EQ(particles->settings.absorptionGrid, "heat");
+    EXPECT_EQ(particles->extentMax, Vec3(1, 1, 1));
+}
+
 TEST_F(SceneParticlesTest, EveryItemIsItsOwnRepresentative)
 {
     OutputSceneParticles* first = NewParticles();

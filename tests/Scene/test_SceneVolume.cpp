@@ -32,6 +32,36 @@ protected:
 
 } // namespace
 
+TEST_F(SceneVolumeTest, StartsEmptyAndVisibleAndClearKeepsTransformAndSettings)
+{
+    auto* volume = new OutputSceneVolume(&scene);
+    EXPECT_EQ(volume->Registry(), scene.VolumeRegistry());
+    EXPECT_TRUE(volume->CheckDirty());
+    EXPECT_TRUE(volume->Visible());
+    EXPECT_TRUE(volume->TransformationDirty());
+    EXPECT_EQ(volume->transform.times, std::vector<float>{0.0f});
+    EXPECT_TRUE(volume->transform.matrices[0].IsIdentity());
+    EXPECT_TRUE(volume->path.empty());
+    EXPECT_EQ(volume->medium, nullptr);
+    EXPECT_EQ(volume->NumInstances(), 0u);
+
+    const float time = 0;
+    const double moved[] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    volume->SetTransformation(1, &time, moved);
+    volume->settings.absorptionGrid = "heat";
+    volume->path = "smoke.vdb";
+    volume->SetMaterial(NewMedium(1));
+    volume->SetNumInstances(2);
+    volume->SetVisible(false);
+    volume->Clear();
+    EXPECT_TRUE(volume->Visible());
+    EXPECT_TRUE(volume->path.empty());
+    EXPECT_EQ(volume->medium, nullptr);
+    EXPECT_EQ(volume->NumInstances(), 0u);
+    EXPECT_EQ(volume->transform.matrices[0](3, 0), 5.0);
+    EXPECT_EQ(volume->settings.absorptionGrid, "heat");
+}
+
 TEST_F(SceneVolumeTest, SharesEqualFileSettingsAndMedium)
 {
     OutputSceneMaterial* medium = NewMedium(1);
