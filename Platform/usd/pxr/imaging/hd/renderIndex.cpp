@@ -81,23 +81,24 @@ HdRenderIndex::~HdRenderIndex()
 
 void HdRenderIndex::Clear()
 {
+    // Each remove erases the map entry its id would refer to: pass copies.
     while (!_rprimMap.empty()) {
-        RemoveRprim(_rprimMap.begin()->first);
+        RemoveRprim(SdfPath(_rprimMap.begin()->first));
     }
     while (!_instancerMap.empty()) {
-        RemoveInstancer(_instancerMap.begin()->first);
+        RemoveInstancer(SdfPath(_instancerMap.begin()->first));
     }
     while (!_taskMap.empty()) {
-        RemoveTask(_taskMap.begin()->first);
+        RemoveTask(SdfPath(_taskMap.begin()->first));
     }
     for (auto& typeEntry : _sprimMaps) {
         while (!typeEntry.second.empty()) {
-            RemoveSprim(typeEntry.first, typeEntry.second.begin()->first);
+            RemoveSprim(typeEntry.first, SdfPath(typeEntry.second.begin()->first));
         }
     }
     for (auto& typeEntry : _bprimMaps) {
         while (!typeEntry.second.empty()) {
-            RemoveBprim(typeEntry.first, typeEntry.second.begin()->first);
+            RemoveBprim(typeEntry.first, SdfPath(typeEntry.second.begin()->first));
         }
     }
     _collectionsToSync.clear();
