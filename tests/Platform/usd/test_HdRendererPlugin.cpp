@@ -6,6 +6,8 @@
 #include "pxr/imaging/hd/pluginRenderDelegateUniqueHandle.h"
 #include "pxr/imaging/hd/rendererPlugin.h"
 #include "pxr/imaging/hd/rendererPluginRegistry.h"
+#include "pxr/base/plug/plugin.h"
+#include "pxr/base/plug/registry.h"
 #include "pxr/base/tf/errorMark.h"
 #include "pxr/base/tf/registryManager.h"
 #include "pxr/base/tf/type.h"
@@ -95,4 +97,24 @@ TEST(HdRendererPluginRegistry, AnUnknownPluginGivesAnEmptyHandle)
     EXPECT_FALSE(handle);
     EXPECT_FALSE(mark.IsClean());
     mark.Clear();
+}
+
+TEST(HdRendererPluginRegistry, LoadsAPluginLibraryOnFirstUse)
+{
+    const TfToken id("HdStandInTestRendererPlugin");
+    HdRendererPluginRegistry& registry = HdRendererPluginRegistry::GetInstance();
+    ASSERT_TRUE(registry.IsRegisteredPlugin(id));
+    HfPluginDesc desc;
+    ASSERT_TRUE(registry.GetPluginDesc(id, &desc));
+    EXPECT_EQ(desc.displayName, "Test renderer");
+    EXPECT_EQ(desc.priority, 3);
+
+    const PlugPluginPtr plugin = PlugRegistry::GetInstance().GetPluginWithName("HdStandInTestRendererPlugin");
+    ASSERT_TRUE(plugin);
+    EXPECT_FALSE(plugin->IsLoaded());
+    HdPluginRenderDelegateUniqueHandle handle = registry.CreateRenderDelegate(id);
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(plugin->IsLoaded());
+    EXPECT_EQ(handle->GetRendererDisplayName(), "Test renderer");
+    EXPECT_EQ(handle.GetPluginId(), id);
 }

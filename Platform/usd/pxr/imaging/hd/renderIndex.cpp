@@ -435,9 +435,13 @@ void HdRenderIndex::_TrackDelegateTask(HdSceneDelegate* delegate, const SdfPath&
 
 void HdRenderIndex::RemoveTask(const SdfPath& id)
 {
-    if (_taskMap.erase(id)) {
-        _tracker.TaskRemoved(id);
+    const auto it = _taskMap.find(id);
+    if (it == _taskMap.end()) {
+        return;
     }
+    // Untracked first: \p id may be the map's own key.
+    _tracker.TaskRemoved(id);
+    _taskMap.erase(it);
 }
 
 bool HdRenderIndex::HasTask(const SdfPath& id)

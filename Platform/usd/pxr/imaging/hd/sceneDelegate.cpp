@@ -121,6 +121,11 @@ HdIdVectorSharedPtr HdSceneDelegate::GetCoordSysBindings(const SdfPath&)
     return nullptr;
 }
 
+HdModelDrawMode HdSceneDelegate::GetModelDrawMode(const SdfPath&)
+{
+    return HdModelDrawMode();
+}
+
 size_t HdSceneDelegate::SampleTransform(const SdfPath& id, size_t maxSampleCount, float* sampleTimes,
                                         GfMatrix4d* sampleValues)
 {

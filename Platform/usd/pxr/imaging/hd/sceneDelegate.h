@@ -17,11 +17,13 @@
 #include "pxr/imaging/pxOsd/subdivTags.h"
 #include "pxr/base/gf/matrix4d.h"
 #include "pxr/base/gf/range3d.h"
+#include "pxr/base/gf/vec3f.h"
 #include "pxr/base/gf/vec2i.h"
 #include "pxr/base/tf/diagnostic.h"
 #include "pxr/base/vt/array.h"
 #include "pxr/base/vt/dictionary.h"
 #include "pxr/base/vt/value.h"
+#include "pxr/usd/sdf/assetPath.h"
 #include "pxr/usd/sdf/path.h"
 
 #include <algorithm>
@@ -114,6 +116,48 @@ struct HdPrimvarDescriptor {
 };
 
 typedef std::vector<HdPrimvarDescriptor> HdPrimvarDescriptorVector;
+
+/// How a prim may be drawn instead of its geometry (origin, bounds, cards).
+struct HdModelDrawMode {
+    TfToken drawMode;
+    bool applyDrawMode;
+    /// In the rendering colour space.
+    GfVec3f drawModeColor;
+    TfToken cardGeometry;
+    SdfAssetPath cardTextureXPos;
+    SdfAssetPath cardTextureYPos;
+    SdfAssetPath cardTextureZPos;
+    SdfAssetPath cardTextureXNeg;
+    SdfAssetPath cardTextureYNeg;
+    SdfAssetPath cardTextureZNeg;
+
+    HdModelDrawMode()
+        : drawMode(HdModelDrawModeTokens->inherited), applyDrawMode(false), drawModeColor(GfVec3f(0.18f)),
+          cardGeometry(HdModelDrawModeTokens->cross)
+    {
+    }
+    HdModelDrawMode(const TfToken& drawMode_, bool applyDrawMode_ = false, GfVec3f drawModeColor_ = GfVec3f(0.18f),
+                    const TfToken& cardGeometry_ = HdModelDrawModeTokens->cross,
+                    SdfAssetPath cardTextureXPos_ = SdfAssetPath(), SdfAssetPath cardTextureYPos_ = SdfAssetPath(),
+                    SdfAssetPath cardTextureZPos_ = SdfAssetPath(), SdfAssetPath cardTextureXNeg_ = SdfAssetPath(),
+                    SdfAssetPath cardTextureYNeg_ = SdfAssetPath(), SdfAssetPath cardTextureZNeg_ = SdfAssetPath())
+        : drawMode(drawMode_), applyDrawMode(applyDrawMode_), drawModeColor(drawModeColor_),
+          cardGeometry(cardGeometry_), cardTextureXPos(cardTextureXPos_), cardTextureYPos(cardTextureYPos_),
+          cardTextureZPos(cardTextureZPos_), cardTextureXNeg(cardTextureXNeg_), cardTextureYNeg(cardTextureYNeg_),
+          cardTextureZNeg(cardTextureZNeg_)
+    {
+    }
+
+    bool operator==(const HdModelDrawMode& rhs) const
+    {
+        return drawMode == rhs.drawMode && applyDrawMode == rhs.applyDrawMode
+            && drawModeColor == rhs.drawModeColor && cardGeometry == rhs.cardGeometry
+            && cardTextureXPos == rhs.cardTextureXPos && cardTextureYPos == rhs.cardTextureYPos
+            && cardTextureZPos == rhs.cardTextureZPos && cardTextureXNeg == rhs.cardTextureXNeg
+            && cardTextureYNeg == rhs.cardTextureYNeg && cardTextureZNeg == rhs.cardTextureZNeg;
+    }
+    bool operator!=(const HdModelDrawMode& rhs) const { return !(*this == rhs); }
+};
 
 /// A primvar computed by an ext computation: which computation and which
 /// of its outputs, and the value type.
@@ -254,6 +298,8 @@ public:
     virtual std::vector<VtArray<TfToken>> GetInstanceCategories(const SdfPath& instancerId);
     HD_API
     virtual HdIdVectorSharedPtr GetCoordSysBindings(const SdfPath& id);
+    HD_API
+    virtual HdModelDrawMode GetModelDrawMode(const SdfPath& id);
 
     // -- Motion samples -------------------------------------------------------
     // Each fills up to maxSampleCount samples and returns how many there

@@ -105,6 +105,9 @@ PXR_NAMESPACE_OPEN_SCOPE
     (enableShadows) (enableSceneMaterials) (enableSceneLights) (domeLightCameraVisibility) \
     (convergedVariance) (convergedSamplesPerPixel) (threadLimit) (enableInteractive)
 
+#define HD_MODEL_DRAWMODE_TOKENS \
+    (inherited) (origin) (bounds) (cards) ((default_, "default")) (cross) (box) (fromTexture)
+
 #define HD_RESOURCE_TYPE_TOKENS \
     (texture) (shaderFile)
 
@@ -127,6 +130,7 @@ TF_DECLARE_PUBLIC_TOKENS(HdPrimvarRoleTokens, HD_API, HD_PRIMVAR_ROLE_TOKENS);
 TF_DECLARE_PUBLIC_TOKENS(HdAovTokens, HD_API, HD_AOV_TOKENS);
 TF_DECLARE_PUBLIC_TOKENS(HdRenderSettingsTokens, HD_API, HD_RENDER_SETTINGS_TOKENS);
 TF_DECLARE_PUBLIC_TOKENS(HdResourceTypeTokens, HD_API, HD_RESOURCE_TYPE_TOKENS);
+TF_DECLARE_PUBLIC_TOKENS(HdModelDrawModeTokens, HD_API, HD_MODEL_DRAWMODE_TOKENS);
 
 /// Whether \p primType is one of the geometry rprim types.
 HD_API
