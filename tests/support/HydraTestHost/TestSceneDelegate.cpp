@@ -108,6 +108,24 @@ void TestSceneDelegate::AddField(const TfToken& fieldType, const SdfPath& id)
     GetRenderIndex().InsertBprim(fieldType, this, id);
 }
 
+void TestSceneDelegate::AddExtComputation(const SdfPath& id, const TfTokenVector& sceneInputs,
+                                          const HdExtComputationInputDescriptorVector& inputs,
+                                          const HdExtComputationOutputDescriptorVector& outputs,
+                                          const std::function<void(HdExtComputationContext*)>& kernel)
+{
+    Prim& prim = _Add(id, Kind::Sprim, HdPrimTypeTokens->extComputation);
+    prim.sceneInputs = sceneInputs;
+    prim.computationInputs = inputs;
+    prim.computationOutputs = outputs;
+    prim.kernel = kernel;
+    GetRenderIndex().InsertSprim(HdPrimTypeTokens->extComputation, this, id);
+}
+
+void TestSceneDelegate::AddComputedPrimvar(const SdfPath& id, const HdExtComputationPrimvarDescriptor& primvar)
+{
+    _Get(id).computedPrimvars.push_back(primvar);
+}
+
 void TestSceneDelegate::Remove(const SdfPath& id)
 {
     const auto it = _prims.find(id);
@@ -387,6 +405,48 @@ HdPrimvarDescriptorVector TestSceneDelegate::GetPrimvarDescriptors(const SdfPath
         }
     }
     return result;
+}
+
+TfTokenVector TestSceneDelegate::GetExtComputationSceneInputNames(const SdfPath& computationId)
+{
+    return _Get(computationId).sceneInputs;
+}
+
+HdExtComputationInputDescriptorVector TestSceneDelegate::GetExtComputationInputDescriptors(
+    const SdfPath& computationId)
+{
+    return _Get(computationId).computationInputs;
+}
+
+HdExtComputationOutputDescriptorVector TestSceneDelegate::GetExtComputationOutputDescriptors(
+    const SdfPath& computationId)
+{
+    return _Get(computationId).computationOutputs;
+}
+
+HdExtComputationPrimvarDescriptorVector TestSceneDelegate::GetExtComputationPrimvarDescriptors(
+    const SdfPath& id, HdInterpolation interpolationMode)
+{
+    HdExtComputationPrimvarDescriptorVector result;
+    for (const HdExtComputationPrimvarDescriptor& d : _Get(id).computedPrimvars) {
+        if (d.interpolation == interpolationMode) {
+            result.push_back(d);
+        }
+    }
+    return result;
+}
+
+VtValue TestSceneDelegate::GetExtComputationInput(const SdfPath& computationId, const TfToken& input)
+{
+    return Get(computationId, input);
+}
+
+void TestSceneDelegate::InvokeExtComputation(const SdfPath& computationId, HdExtComputationContext* context)
+{
+    const Prim& prim = _Get(computationId);
+    if (prim.kernel) {
+        prim.kernel(context);
+    }
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

@@ -5,7 +5,10 @@
 // instancing, camera and light parameters and render buffer descriptors.
 // Tests edit a prim and mark it dirty, as a host does on a scene change.
 
+#include "pxr/imaging/hd/extComputationContext.h"
 #include "pxr/imaging/hd/sceneDelegate.h"
+
+#include <functional>
 
 #include <map>
 #include <vector>
@@ -35,6 +38,15 @@ public:
     void AddMaterial(const SdfPath& id, const VtValue& resource);
     void AddRenderBuffer(const SdfPath& id, const HdRenderBufferDescriptor& descriptor);
     void AddField(const TfToken& fieldType, const SdfPath& id);
+    /// A CPU ext computation: \p kernel reads the context's inputs (scene
+    /// inputs set with SetValue, and \p inputs from other computations) and
+    /// sets its \p outputs.
+    void AddExtComputation(const SdfPath& id, const TfTokenVector& sceneInputs,
+                           const HdExtComputationInputDescriptorVector& inputs,
+                           const HdExtComputationOutputDescriptorVector& outputs,
+                           const std::function<void(HdExtComputationContext*)>& kernel);
+    /// A primvar of \p id computed by an ext computation.
+    void AddComputedPrimvar(const SdfPath& id, const HdExtComputationPrimvarDescriptor& primvar);
     void Remove(const SdfPath& id);
 
     // -- Editing (followed by MarkDirty) -------------------------------------
@@ -94,6 +106,13 @@ public:
     VtValue GetCameraParamValue(const SdfPath& cameraId, const TfToken& paramName) override;
     HdVolumeFieldDescriptorVector GetVolumeFieldDescriptors(const SdfPath& volumeId) override;
     HdPrimvarDescriptorVector GetPrimvarDescriptors(const SdfPath& id, HdInterpolation interpolation) override;
+    TfTokenVector GetExtComputationSceneInputNames(const SdfPath& computationId) override;
+    HdExtComputationInputDescriptorVector GetExtComputationInputDescriptors(const SdfPath& computationId) override;
+    HdExtComputationOutputDescriptorVector GetExtComputationOutputDescriptors(const SdfPath& computationId) override;
+    HdExtComputationPrimvarDescriptorVector GetExtComputationPrimvarDescriptors(
+        const SdfPath& id, HdInterpolation interpolationMode) override;
+    VtValue GetExtComputationInput(const SdfPath& computationId, const TfToken& input) override;
+    void InvokeExtComputation(const SdfPath& computationId, HdExtComputationContext* context) override;
 
 private:
     enum class Kind { Rprim, Instancer, Sprim, Bprim };
@@ -119,6 +138,11 @@ private:
         VtValue materialResource;
         HdRenderBufferDescriptor bufferDescriptor;
         HdVolumeFieldDescriptorVector fields;
+        TfTokenVector sceneInputs;
+        HdExtComputationInputDescriptorVector computationInputs;
+        HdExtComputationOutputDescriptorVector computationOutputs;
+        std::function<void(HdExtComputationContext*)> kernel;
+        HdExtComputationPrimvarDescriptorVector computedPrimvars;
     };
 
     Prim& _Add(const SdfPath& id, Kind kind, const TfToken& type);
