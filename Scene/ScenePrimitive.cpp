@@ -396,7 +396,9 @@ void ScenePrimitive::AddTube(float radius, unsigned n, float x0, float x1)
 
 void ScenePrimitive::AddRing(Vec3 p, float radius, Vec3 uvw, Vec3 const* normal)
 {
-    const float r = std::fabs(radius);
+    // A radius that is not a number shrinks the ring to its centre: the tube
+    // keeps its ring count, and no position becomes NaN.
+    const float r = std::isfinite(radius) ? std::fabs(radius) : 0.0f;
     for (Vec3 const& d : m_ringDirections) AddVertex(p + d * r, uvw, normal ? *normal : d);
 }
 
@@ -405,7 +407,7 @@ void ScenePrimitive::StartTube(Vec3 p, Vec3 dir, float radius, Vec3 uvw, unsigne
     Vec3 e1, e2;
     Frame(dir, e1, e2);
     m_ringDirections = Ring(e1, e2, n);
-    if (radius != 0.0f && n >= 2) {
+    if (!Degenerate(radius) && n >= 2) {
         const auto f = static_cast<unsigned>(m_positions.size());
         const Vec3 facing = Normalize(dir, kUp);
         AddRing(p, radius, uvw, &facing);
@@ -459,7 +461,7 @@ void ScenePrimitive::FinishTube(Vec3 p, Vec3 dir, float radius, Vec3 uvw)
     AddRing(p, radius, uvw, nullptr);
     AddQuad(g - 1, g - R, g, g + R - 1);
     for (unsigned j = 0; j + 1 < R; ++j) AddQuad(g - R + j, g - R + j + 1, g + j + 1, g + j);
-    if (radius != 0.0f && R >= 4) {
+    if (!Degenerate(radius) && R >= 4) {
         const auto f = static_cast<unsigned>(m_positions.size());
         const Vec3 facing = Normalize(dir, kUp);
         AddRing(p, radius, uvw, &facing);
@@ -483,7 +485,7 @@ void ScenePrimitive::AddCylinder(Vec3 p0, Vec3 p1, float r0, float r1, Vec3 uvw0
 {
     const Vec3 D = p1 - p0;
     const Vec3 axis = Normalize(D, {0, 0, 0});
-    if (n == 0 || axis == Vec3() || (r0 == 0.0f && r1 == 0.0f)) return;
+    if (n == 0 || axis == Vec3() || (r0 == 0.0f && r1 == 0.0f) || !std::isfinite(r0) || !std::isfinite(r1)) return;
     Vec3 e1, e2;
     Frame(D, e1, e2);
     const std::vector<Vec3> ring = Ring(e1, e2, n);
@@ -505,7 +507,7 @@ void ScenePrimitive::AddCylinder(Vec3 prev, Vec3 p0, Vec3 p1, Vec3 next, float r
                                  bool cap0, bool cap1, unsigned n)
 {
     const Vec3 D = Normalize(p1 - p0, {0, 0, 0});
-    if (n == 0 || D == Vec3() || (r0 == 0.0f && r1 == 0.0f)) return;
+    if (n == 0 || D == Vec3() || (r0 == 0.0f && r1 == 0.0f) || !std::isfinite(r0) || !std::isfinite(r1)) return;
     // An end without a neighbour, or whose neighbour folds straight back, is
     // cut square.
     const Vec3 S = Normalize(D + (cap0 ? D : Normalize(p0 - prev, D)), D);

@@ -269,6 +269,11 @@ TEST(ScenePrimitive, TubesWithoutDirectionOrRadiusStayValid)
              p.StartTube({0, 0, 0}, {0, 0, 1}, 1.0f, {}, 2);
              p.ContinueTube({0, 0, 1}, {0, 0, 0}, {0, 0, 0}, 1.0f, {});
          }},
+        {"radii that are not numbers", [](ScenePrimitive& p) {
+             p.StartTube({0, 0, 0}, {0, 0, 1}, std::nanf(""), {}, 4);
+             p.ContinueTube({0, 0, 1}, {0, 0, 1}, {0, 0, 1}, 1.0f, {});
+             p.FinishTube({0, 0, 2}, {0, 0, 1}, INFINITY, {});
+         }},
     };
     for (Row const& row : rows) {
         ScenePrimitive p(nullptr);
@@ -355,6 +360,12 @@ TEST(ScenePrimitive, SweptSolidsOfNoSizeAddNothing)
         {"segment of no angle", [](ScenePrimitive& p) { p.AddSphereSegment(30, 30, 1, 4, 0); }, 0, 0, 0, {}, 0, {}, {}},
         {"segment of 0", [](ScenePrimitive& p) { p.AddSphereSegment(30, 60, 1, 0, 0); }, 0, 0, 0, {}, 0, {}, {}},
         {"cone of no length", [](ScenePrimitive& p) { p.AddConeSegment(1, 1, 30, 4, 0); }, 0, 0, 0, {}, 0, {}, {}},
+        {"cylinder of NaN radius",
+         [](ScenePrimitive& p) { p.AddCylinder({0, 0, 0}, {0, 0, 1}, std::nanf(""), 1, {}, {}, true, true, 4); }, 0, 0, 0,
+         {}, 0, {}, {}},
+        {"mitred cylinder of infinite radius",
+         [](ScenePrimitive& p) { p.AddCylinder({0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, 1, INFINITY, {}, {}, false, false, 4); },
+         0, 0, 0, {}, 0, {}, {}},
         {"cylinder of no length",
          [](ScenePrimitive& p) { p.AddCylinder({1, 1, 1}, {1, 1, 1}, 1, 1, {}, {}, true, true, 4); }, 0, 0, 0, {}, 0,
          {}, {}},
