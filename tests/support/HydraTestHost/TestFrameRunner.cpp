@@ -31,28 +31,26 @@ void TestRenderTask::Sync(HdSceneDelegate*, HdTaskContext*, HdDirtyBits* dirtyBi
         _state = renderDelegate->CreateRenderPassState();
     }
     _pass->SetRprimCollection(_params.collection);
-
-    // The camera is a sprim, synced before the tasks.
-    _state->SetCamera(dynamic_cast<const HdCamera*>(_index->GetSprim(HdPrimTypeTokens->camera, _params.camera)));
-    _state->SetViewport(_params.viewport);
-    HdRenderPassAovBindingVector bindings = _params.aovBindings;
-    for (HdRenderPassAovBinding& binding : bindings) {
-        if (!binding.renderBuffer) {
-            binding.renderBuffer =
-                dynamic_cast<HdRenderBuffer*>(_index->GetBprim(HdPrimTypeTokens->renderBuffer, binding.renderBufferId));
-        }
-    }
-    _state->SetAovBindings(bindings);
-
     _pass->Sync();
     *dirtyBits = HdChangeTracker::Clean;
 }
 
 void TestRenderTask::Prepare(HdTaskContext*, HdRenderIndex* renderIndex)
 {
-    if (_state) {
-        _state->Prepare(renderIndex->GetResourceRegistry());
+    if (!_state) {
+        return;
     }
+    _state->SetCamera(dynamic_cast<const HdCamera*>(renderIndex->GetSprim(HdPrimTypeTokens->camera, _params.camera)));
+    _state->SetViewport(_params.viewport);
+    HdRenderPassAovBindingVector bindings = _params.aovBindings;
+    for (HdRenderPassAovBinding& binding : bindings) {
+        if (!binding.renderBuffer) {
+            binding.renderBuffer = dynamic_cast<HdRenderBuffer*>(
+                renderIndex->GetBprim(HdPrimTypeTokens->renderBuffer, binding.renderBufferId));
+        }
+    }
+    _state->SetAovBindings(bindings);
+    _state->Prepare(renderIndex->GetResourceRegistry());
 }
 
 void TestRenderTask::Execute(HdTaskContext*)

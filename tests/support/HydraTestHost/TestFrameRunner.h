@@ -32,7 +32,8 @@ struct TestRenderTaskParams {
     TfTokenVector renderTags{HdRenderTagTokens->geometry};
 };
 
-/// Syncs a render pass over the collection and executes it.
+/// Syncs a render pass over the collection; binds the camera and the
+/// buffers in Prepare, when every prim is synced; executes the pass.
 class TestRenderTask final : public HdTask {
 public:
     TestRenderTask(HdSceneDelegate* delegate, const SdfPath& id);
@@ -44,7 +45,8 @@ public:
     void Prepare(HdTaskContext* ctx, HdRenderIndex* renderIndex) override;
     void Execute(HdTaskContext* ctx) override;
     const TfTokenVector& GetRenderTags() const override;
-    bool IsConverged() const override;
+    /// Whether the render pass has converged.
+    bool IsConverged() const;
 
     const std::shared_ptr<HdRenderPass>& GetRenderPass() const { return _pass; }
 

@@ -13,11 +13,6 @@ const TfTokenVector& HdTask::GetRenderTags() const
     return none;
 }
 
-bool HdTask::IsConverged() const
-{
-    return true;
-}
-
 HdDirtyBits HdTask::GetInitialDirtyBitsMask() const
 {
     return HdChangeTracker::AllDirty;

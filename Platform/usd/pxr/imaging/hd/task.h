@@ -44,9 +44,6 @@ public:
     /// The render tags of the rprims the task needs synced; empty by default.
     HD_API
     virtual const TfTokenVector& GetRenderTags() const;
-    /// True by default.
-    HD_API
-    virtual bool IsConverged() const;
 
     const SdfPath& GetId() const { return _id; }
 
@@ -58,28 +55,55 @@ protected:
     HD_API
     static bool _HasTaskContextData(const HdTaskContext* ctx, const TfToken& id);
 
-    /// Whether \p ctx holds a T under \p id (then copied to \p outValue).
+    /// Copies the T under \p id of \p ctx to \p outValue; false (after a
+    /// coding error when the context has no T there) otherwise.
     template <class T>
     static bool _GetTaskContextData(const HdTaskContext* ctx, const TfToken& id, T* outValue)
     {
+        if (!ctx) {
+            return false;
+        }
         const auto it = ctx->find(id);
-        if (it == ctx->end() || !it->second.IsHolding<T>()) {
+        if (it == ctx->end()) {
+            TF_CODING_ERROR("Token %s missing from task context", id.GetText());
+            return false;
+        }
+        if (!it->second.IsHolding<T>()) {
+            TF_CODING_ERROR("Token %s in task context is of mismatched type", id.GetText());
             return false;
         }
         *outValue = it->second.UncheckedGet<T>();
         return true;
     }
 
-    /// The task's "params" value from the scene delegate, when it holds a T.
+    /// The task's "params" value from the scene delegate; false after a
+    /// coding error when it does not hold a T.
     template <class T>
     bool _GetTaskParams(HdSceneDelegate* delegate, T* outValue)
     {
         const VtValue value = delegate->Get(GetId(), HdTokens->params);
         if (!value.IsHolding<T>()) {
+            TF_CODING_ERROR("Task params for %s is of unexpected type", GetId().GetText());
             return false;
         }
         *outValue = value.UncheckedGet<T>();
         return true;
+    }
+
+    /// The driver named \p driverName among the context's drivers when it
+    /// holds a T, else a null T.
+    template <class T>
+    static T _GetDriver(const HdTaskContext* ctx, const TfToken& driverName)
+    {
+        const auto it = ctx->find(HdTokens->drivers);
+        if (it != ctx->end() && it->second.IsHolding<HdDriverVector>()) {
+            for (HdDriver* driver : it->second.UncheckedGet<HdDriverVector>()) {
+                if (driver->name == driverName && driver->driver.IsHolding<T>()) {
+                    return driver->driver.UncheckedGet<T>();
+                }
+            }
+        }
+        return nullptr;
     }
 
     HD_API
