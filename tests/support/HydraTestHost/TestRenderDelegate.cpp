@@ -86,8 +86,9 @@ public:
     void Sync(HdSceneDelegate* delegate, HdRenderParam*, HdDirtyBits* dirtyBits) override
     {
         _log->Add("instancer " + GetId().GetString());
+        // The bits are left as they are, as many renderers' instancers
+        // do: Hydra cleans the instancer after its Sync.
         _UpdateInstancer(delegate, dirtyBits);
-        *dirtyBits = HdChangeTracker::Clean;
     }
 
 private:

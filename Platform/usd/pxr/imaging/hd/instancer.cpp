@@ -62,7 +62,8 @@ void HdInstancer::_SyncInstancerAndParents(HdRenderIndex& renderIndex, const Sdf
             HdDirtyBits bits = tracker.GetInstancerDirtyBits(id);
             if (HdChangeTracker::IsDirty(bits)) {
                 instancer->Sync(instancer->GetDelegate(), renderParam, &bits);
-                tracker.MarkInstancerClean(id, bits);
+                // Clean whatever the instancer left: it is synced for this frame.
+                tracker.MarkInstancerClean(id);
             }
         }
         id = instancer->GetParentId();

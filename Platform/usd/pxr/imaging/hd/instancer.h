@@ -53,7 +53,7 @@ public:
 
     /// Syncs the dirty instancers from \p instancerId up to the outermost,
     /// each under its own lock, so that prims syncing in parallel sync each
-    /// instancer once.
+    /// instancer once; each is left clean, whatever bits its Sync returns.
     HD_API
     static void _SyncInstancerAndParents(HdRenderIndex& renderIndex, const SdfPath& instancerId);
 
