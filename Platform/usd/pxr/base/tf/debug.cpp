@@ -59,13 +59,24 @@ std::pair<std::string, int> Key(TfEnum val)
 
 } // namespace
 
-bool TfDebug::_IsEnabled(TfEnum val)
+bool TfDebug::_IsEnabled(TfEnum val, const char *name)
 {
     TfRegistryManager::GetInstance().SubscribeTo<TfDebug>();
     DebugState &state = State();
-    std::shared_lock<std::shared_mutex> lock(state.mutex);
-    auto it = state.enabled.find(Key(val));
-    return it != state.enabled.end() && it->second;
+    {
+        std::shared_lock<std::shared_mutex> lock(state.mutex);
+        auto it = state.enabled.find(Key(val));
+        if (it != state.enabled.end()) {
+            return it->second;
+        }
+    }
+    // First query of a code nobody set: TF_DEBUG decides by its name.
+    std::unique_lock<std::shared_mutex> lock(state.mutex);
+    bool enabled = false;
+    for (const std::string &pattern : state.environmentPatterns) {
+        enabled = enabled || Matches(pattern, name);
+    }
+    return state.enabled.emplace(Key(val), enabled).first->second;
 }
 
 void TfDebug::_SetEnabled(TfEnum val, bool enabled)
@@ -125,8 +136,8 @@ std::string TfDebug::GetDebugSymbolDescription(const std::string &name)
     return it == state.symbols.end() ? std::string() : it->second.description;
 }
 
-void TfDebug::_RegisterDebugSymbol(TfEnum val, const char *name,
-                                   const char *description)
+void TfDebug::_RegisterDebugSymbolImpl(TfEnum val, const char *name,
+                                       const char *description)
 {
     DebugState &state = State();
     std::unique_lock<std::shared_mutex> lock(state.mutex);
@@ -138,16 +149,33 @@ void TfDebug::_RegisterDebugSymbol(TfEnum val, const char *name,
     }
 }
 
-void TfDebug::Helper_Msg(const char *fmt, ...)
+const char *Tf_DebugCodeName(const char *names, int index)
+{
+    // One split list per TF_DEBUG_CODES text; the texts are literals, so
+    // their addresses identify them.
+    static std::mutex mutex;
+    static std::map<const char *, std::vector<std::string>> *lists =
+        new std::map<const char *, std::vector<std::string>>;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> &list = (*lists)[names];
+    if (list.empty()) {
+        for (const std::string &word : TfStringSplit(names, ",")) {
+            list.push_back(TfStringTrim(word));
+        }
+    }
+    return index >= 0 && size_t(index) < list.size() ? list[index].c_str() : "";
+}
+
+void TfDebug::Helper::Msg(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
     std::string msg = TfVStringPrintf(fmt, ap);
     va_end(ap);
-    Helper_Msg(msg);
+    Msg(msg);
 }
 
-void TfDebug::Helper_Msg(const std::string &msg)
+void TfDebug::Helper::Msg(const std::string &msg)
 {
     fputs(msg.c_str(), stdout);
     fflush(stdout);

@@ -3,7 +3,7 @@
 
 // Debug codes: named switches that enable trace output at run time.
 //
-//   TF_DEBUG_CODES(MY_CODE);                          // in a header
+//   TF_DEBUG_CODES(MY_CODE);       // in a header, inside the pxr namespace
 //   TF_REGISTRY_FUNCTION(TfDebug) {
 //       TF_DEBUG_ENVIRONMENT_SYMBOL(MY_CODE, "what it traces");
 //   }
@@ -29,7 +29,8 @@ public:
     template <class T>
     static bool IsEnabled(T val)
     {
-        return _IsEnabled(TfEnum(val));
+        static_assert(_Traits<T>::IsDeclared, "Must declare debug codes with TF_DEBUG_CODES()");
+        return _Traits<T>::CompileTimeEnabled && _IsEnabled(TfEnum(val), Tf_DebugGetEnumName(val));
     }
     template <class T>
     static void Enable(T val)
@@ -41,6 +42,33 @@ public:
     {
         _SetEnabled(TfEnum(val), false);
     }
+    /// Every code of the enum T (name the type: EnableAll<MyCodes>()).
+    template <class T>
+    static void EnableAll()
+    {
+        for (int i = 0; i != _Traits<T>::NumCodes; ++i) {
+            _SetEnabled(TfEnum(static_cast<T>(i)), true);
+        }
+    }
+    template <class T>
+    static void DisableAll()
+    {
+        for (int i = 0; i != _Traits<T>::NumCodes; ++i) {
+            _SetEnabled(TfEnum(static_cast<T>(i)), false);
+        }
+    }
+    template <class T>
+    static bool IsCompileTimeEnabled()
+    {
+        static_assert(_Traits<T>::IsDeclared, "Must declare debug codes with TF_DEBUG_CODES()");
+        return _Traits<T>::CompileTimeEnabled;
+    }
+    template <class T>
+    static size_t GetNumDebugCodes()
+    {
+        static_assert(_Traits<T>::IsDeclared, "Must declare debug codes with TF_DEBUG_CODES()");
+        return _Traits<T>::NumCodes;
+    }
 
     /// Enables or disables every registered code matching \p pattern
     /// (exact name, or a prefix followed by '*'); returns their names.
@@ -51,49 +79,73 @@ public:
     static std::vector<std::string> GetDebugSymbolNames();
     static std::string GetDebugSymbolDescription(const std::string &name);
 
-    /// Prints the message (printf arguments) to standard output.
-    static void Helper_Msg(const char *fmt, ...)
-        __attribute__((format(printf, 1, 2)));
-    static void Helper_Msg(const std::string &msg);
+    /// What TF_DEBUG(code) gives when the code is enabled: prints the
+    /// message (printf arguments, or a string) to standard output.
+    struct Helper {
+        static void Msg(const std::string &msg);
+        static void Msg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+    };
 
-    /// Used by TF_DEBUG_ENVIRONMENT_SYMBOL.
-    static void _RegisterDebugSymbol(TfEnum val, const char *name,
-                                     const char *description);
-
-    /// What TF_DEBUG(code) evaluates to.
-    class _Helper
+    // For TF_DEBUG_ENVIRONMENT_SYMBOL only.
+    template <class T>
+    static void _RegisterDebugSymbol(T val, const char *name, const char *description)
     {
-    public:
-        explicit _Helper(bool enabled) : _enabled(enabled) {}
-        bool IsEnabled() const { return _enabled; }
-        template <class... Args>
-        void Msg(const Args &...args) const
-        {
-            if (_enabled) {
-                Helper_Msg(args...);
-            }
-        }
+        static_assert(_Traits<T>::IsDeclared, "Must declare debug codes with TF_DEBUG_CODES()");
+        _RegisterDebugSymbolImpl(TfEnum(val), name, description);
+    }
 
-    private:
-        bool _enabled;
+    // For TF_DEBUG_CODES only: what it declares of each enum of codes.
+    template <class T>
+    struct _Traits {
+        static constexpr bool IsDeclared = false;
     };
 
 private:
-    static bool _IsEnabled(TfEnum val);
+    static bool _IsEnabled(TfEnum val, const char *name);
     static void _SetEnabled(TfEnum val, bool enabled);
+    static void _RegisterDebugSymbolImpl(TfEnum val, const char *name, const char *description);
 };
+
+/// The name of the code at \p index of the comma-separated \p names (the
+/// text of a TF_DEBUG_CODES list).
+const char *Tf_DebugCodeName(const char *names, int index);
+
+/// Declares debug codes as the enumerators of the enum <first code>__DebugCodes.
+#define TF_DEBUG_CODES(...) \
+    TF_CONDITIONALLY_COMPILE_TIME_ENABLED_DEBUG_CODES(true, __VA_ARGS__)
+
+/// As TF_DEBUG_CODES; when \p condition is false the codes never enable.
+#define TF_CONDITIONALLY_COMPILE_TIME_ENABLED_DEBUG_CODES(condition, ...)                  \
+    enum _TF_DEBUG_ENUM_NAME(__VA_ARGS__) {                                                \
+        __VA_ARGS__,                                                                       \
+        _TF_DEBUG_CAT(_TF_DEBUG_ENUM_NAME(__VA_ARGS__), __PAST_END)                        \
+    };                                                                                     \
+    template <>                                                                            \
+    struct TfDebug::_Traits<_TF_DEBUG_ENUM_NAME(__VA_ARGS__)> {                            \
+        static constexpr bool IsDeclared = true;                                           \
+        static constexpr int NumCodes = _TF_DEBUG_CAT(_TF_DEBUG_ENUM_NAME(__VA_ARGS__), __PAST_END); \
+        static constexpr bool CompileTimeEnabled = (condition);                            \
+    };                                                                                     \
+    inline const char *Tf_DebugGetEnumName(_TF_DEBUG_ENUM_NAME(__VA_ARGS__) val)           \
+    {                                                                                      \
+        return ::PXR_NS::Tf_DebugCodeName(#__VA_ARGS__, static_cast<int>(val));            \
+    }
 
 #define _TF_DEBUG_CAT(a, b) _TF_DEBUG_CAT_I(a, b)
 #define _TF_DEBUG_CAT_I(a, b) a##b
+// 'dummy' gives _TF_DEBUG_FIRST_CODE a second argument for one-code lists.
+#define _TF_DEBUG_ENUM_NAME(...) _TF_DEBUG_CAT(_TF_DEBUG_FIRST_CODE(__VA_ARGS__, dummy), __DebugCodes)
+#define _TF_DEBUG_FIRST_CODE(first, ...) first
 
-/// Declares debug codes as enumerators of a new enum type.
-#define TF_DEBUG_CODES(...) \
-    enum _TF_DEBUG_CAT(Tf_DebugCodes_, __LINE__) { __VA_ARGS__ }
-
+/// TF_DEBUG(code).Msg(...): the arguments are evaluated only when the code
+/// is enabled.
 #define TF_DEBUG(enumVal) \
-    ::PXR_NS::TfDebug::_Helper(::PXR_NS::TfDebug::IsEnabled(enumVal))
+    if (!::PXR_NS::TfDebug::IsEnabled(enumVal)) /* empty */; else ::PXR_NS::TfDebug::Helper()
 
-#define TF_DEBUG_MSG(enumVal, ...) TF_DEBUG(enumVal).Msg(__VA_ARGS__)
+#define TF_DEBUG_MSG(enumVal, ...) \
+    if (!::PXR_NS::TfDebug::IsEnabled(enumVal)) /* empty */; else ::PXR_NS::TfDebug::Helper().Msg(__VA_ARGS__)
+
+#define TF_INFO(x) TF_DEBUG(x)
 
 #define TF_DEBUG_ENVIRONMENT_SYMBOL(VAL, descrip) \
     ::PXR_NS::TfDebug::_RegisterDebugSymbol(VAL, #VAL, descrip)

@@ -96,6 +96,23 @@ std::string TfStringJoin(const std::vector<std::string> &strings,
     return result;
 }
 
+std::string TfStringTrimLeft(const std::string &s, const char *trimChars)
+{
+    const size_t first = s.find_first_not_of(trimChars);
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+std::string TfStringTrimRight(const std::string &s, const char *trimChars)
+{
+    const size_t last = s.find_last_not_of(trimChars);
+    return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
+std::string TfStringTrim(const std::string &s, const char *trimChars)
+{
+    return TfStringTrimRight(TfStringTrimLeft(s, trimChars), trimChars);
+}
+
 std::string TfStringToLower(const std::string &s)
 {
     std::string result(s);

@@ -29,6 +29,12 @@ std::vector<std::string> TfStringSplit(const std::string &s,
 std::string TfStringJoin(const std::vector<std::string> &strings,
                          const char *separator = " ");
 
+/// \p s without the leading (Left), trailing (Right) or both runs of
+/// characters of \p trimChars.
+std::string TfStringTrimLeft(const std::string &s, const char *trimChars = " \n\t\r");
+std::string TfStringTrimRight(const std::string &s, const char *trimChars = " \n\t\r");
+std::string TfStringTrim(const std::string &s, const char *trimChars = " \n\t\r");
+
 std::string TfStringToLower(const std::string &s);
 std::string TfStringToUpper(const std::string &s);
 
