@@ -5,6 +5,8 @@
 #include "support/HydraTestHost/TestRenderDelegate.h"
 
 #include "pxr/imaging/hd/camera.h"
+#include "pxr/imaging/hd/renderPassState.h"
+#include "pxr/imaging/cameraUtil/framing.h"
 #include "pxr/imaging/hd/renderBuffer.h"
 #include "pxr/imaging/hd/rprim.h"
 #include "pxr/imaging/hd/tokens.h"
@@ -155,4 +157,57 @@ TEST_F(HdFrameTest, TheCameraSyncReadsItsParameters)
     EXPECT_EQ(cam->GetClippingRange(), GfRange1f(0.5f, 20.0f));
     EXPECT_EQ(cam->GetWindowPolicy(), CameraUtilCrop);
     EXPECT_EQ(cam->GetFStop(), 0.0f);
+}
+
+TEST_F(HdFrameTest, RenderPassStateConformsTheProjectionToTheViewport)
+{
+    // A 4 x 2 filmback at focal length 1: the window is 4 x 2 at distance 1.
+    scene.SetCameraParam(camera, HdCameraTokens->horizontalAperture, VtValue(4.0f));
+    scene.SetCameraParam(camera, HdCameraTokens->verticalAperture, VtValue(2.0f));
+    scene.SetCameraParam(camera, HdCameraTokens->focalLength, VtValue(1.0f));
+    scene.SetTransform(camera, GfMatrix4d(1.0).SetTranslate(GfVec3d(0.0, 0.0, 5.0)));
+    runner.RunFrame();
+    const auto* cam =
+        dynamic_cast<const HdCamera*>(runner.GetRenderIndex().GetSprim(HdPrimTypeTokens->camera, camera));
+    ASSERT_NE(cam, nullptr);
+
+    HdRenderPassState state;
+    state.SetCamera(cam);
+    state.SetViewport(GfVec4d(0, 0, 100, 100));
+    EXPECT_EQ(state.GetWorldToViewMatrix().Transform(GfVec3d(0.0, 0.0, 5.0)), GfVec3d(0.0));
+
+    struct Case {
+        CameraUtilConformWindowPolicy policy;
+        double m00, m11;
+    };
+    // Square pixels: fit widens the height to 4, crop narrows the width to 2.
+    const Case cases[] = {{CameraUtilFit, 0.5, 0.5},
+                          {CameraUtilCrop, 1.0, 1.0},
+                          {CameraUtilMatchVertically, 1.0, 1.0},
+                          {CameraUtilMatchHorizontally, 0.5, 0.5},
+                          {CameraUtilDontConform, 0.5, 1.0}};
+    for (const Case& c : cases) {
+        state.SetOverrideWindowPolicy(c.policy);
+        const GfMatrix4d projection = state.GetProjectionMatrix();
+        EXPECT_NEAR(projection[0][0], c.m00, 1e-9) << int(c.policy);
+        EXPECT_NEAR(projection[1][1], c.m11, 1e-9) << int(c.policy);
+        EXPECT_EQ(projection[2][3], -1.0) << int(c.policy);
+    }
+}
+
+TEST(CameraUtilFraming, TheDataWindowPartOfTheDisplayWindowFillsClipSpace)
+{
+    // The right half of a 200 x 100 display window.
+    const CameraUtilFraming framing(GfRange2f(GfVec2f(0, 0), GfVec2f(200, 100)),
+                                    GfRect2i(GfVec2i(100, 0), 100, 100));
+    ASSERT_TRUE(framing.IsValid());
+    GfMatrix4d projection(1.0);
+    projection[0][0] = 0.5; // a 2:1 orthographic window of half sizes 2 and 1
+    const GfMatrix4d framed = framing.ApplyToProjectionMatrix(projection, CameraUtilFit);
+    // The display window's centre is the data window's left edge.
+    const GfVec4d center = GfVec4d(0, 0, 0, 1) * framed;
+    const GfVec4d right = GfVec4d(2, 0, 0, 1) * framed;
+    EXPECT_NEAR(center[0] / center[3], -1.0, 1e-9);
+    EXPECT_NEAR(right[0] / right[3], 1.0, 1e-9);
+    EXPECT_FALSE(CameraUtilFraming().IsValid());
 }
