@@ -139,6 +139,8 @@ bool HdRenderDelegate::InvokeCommand(const TfToken&, const HdCommandArgs&)
     return false;
 }
 
+void HdRenderDelegate::SetTerminalSceneIndex(const HdSceneIndexBaseRefPtr&) {}
+
 void HdRenderDelegate::Update() {}
 
 bool HdRenderDelegate::IsParallelSyncEnabled(const TfToken&) const

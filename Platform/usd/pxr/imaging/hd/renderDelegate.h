@@ -8,7 +8,9 @@
 #include "pxr/imaging/hd/aov.h"
 #include "pxr/imaging/hd/changeTracker.h"
 #include "pxr/imaging/hd/command.h"
+#include "pxr/base/tf/declarePtrs.h"
 #include "pxr/base/tf/hashmap.h"
+#include "pxr/base/tf/refPtr.h"
 #include "pxr/base/tf/token.h"
 #include "pxr/base/vt/dictionary.h"
 
@@ -27,6 +29,8 @@ class HdRenderIndex;
 class HdRenderPass;
 class HdInstancer;
 class HdDriver;
+
+TF_DECLARE_REF_PTRS(HdSceneIndexBase);
 
 using HdRenderPassSharedPtr = std::shared_ptr<class HdRenderPass>;
 using HdRenderPassStateSharedPtr = std::shared_ptr<class HdRenderPassState>;
@@ -175,6 +179,10 @@ public:
     /// Set when the delegate was created through its renderer plug-in.
     const std::string& GetRendererDisplayName() { return _displayName; }
 
+    /// The scene index the render index is built on, for delegates that
+    /// observe it; ignored by default (this render index has none).
+    HD_API
+    virtual void SetTerminalSceneIndex(const HdSceneIndexBaseRefPtr& terminalSceneIndex);
     /// Called at the start of each SyncAll; does nothing by default.
     HD_API
     virtual void Update();
