@@ -1,5 +1,7 @@
 #include "pxr/base/vt/dictionary.h"
 
+#include "pxr/base/tf/diagnostic.h"
+
 #include <vector>
 
 PXR_NAMESPACE_OPEN_SCOPE
@@ -110,6 +112,11 @@ VtDictionary VtDictionaryOver(const VtDictionary& strong, const VtDictionary& we
     VtDictionary result = strong;
     result.insert(weak.begin(), weak.end());
     return result;
+}
+
+void Vt_DictionaryMissingKey(const std::string& key)
+{
+    TF_CODING_ERROR("Attempted to get value for key '%s', which is not in the dictionary.", key.c_str());
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE
