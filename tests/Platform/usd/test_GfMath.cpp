@@ -12,6 +12,7 @@
 #include "pxr/base/gf/range1d.h"
 #include "pxr/base/gf/range1f.h"
 #include "pxr/base/gf/range3d.h"
+#include "pxr/base/gf/range3f.h"
 #include "pxr/base/gf/rect2i.h"
 #include "pxr/base/gf/rotation.h"
 #include "pxr/base/gf/vec2f.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <type_traits>
 
 PXR_NAMESPACE_USING_DIRECTIVE
@@ -152,6 +154,52 @@ TEST(GfMatrix4, FloatAndDoubleConvertElementwise)
     EXPECT_EQ(GfMatrix4d(1), GfMatrix4d().SetIdentity());
 }
 
+TEST(GfMatrix4d, EntriesSetAndGetRowAfterRow)
+{
+    GfMatrix4d m;
+    m.Set(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    double entries[4][4];
+    EXPECT_EQ(m.Get(entries), &entries[0][0]);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(entries[i / 4][i % 4], i);
+    }
+    EXPECT_EQ(m.GetRow3(1), GfVec3d(4, 5, 6));
+    m.SetRow3(1, GfVec3d(-1, -2, -3));
+    EXPECT_EQ(m.GetRow(1), GfVec4d(-1, -2, -3, 7));
+
+    GfMatrix3d m3;
+    m3.Set(1, 2, 3, 4, 5, 6, 7, 8, 9);
+    EXPECT_EQ(m3, GfMatrix3d(1, 2, 3, 4, 5, 6, 7, 8, 9));
+}
+
+TEST(GfMatrix4d, DivisionMultipliesByTheInverse)
+{
+    GfMatrix4d a;
+    a.SetRotate(GfRotation(GfVec3d(1, 1, 0), 30));
+    a *= GfMatrix4d().SetTranslate(GfVec3d(1, -2, 3));
+    const GfMatrix4d b = GfMatrix4d().SetScale(GfVec3d(2, 3, 4));
+    ExpectMatrixNear((a * b) / b, a);
+    ExpectMatrixNear(a / a, GfMatrix4d(1));
+}
+
+TEST(GfMatrix4, EqualityAcrossPrecisionsComparesTheValues)
+{
+    const GfMatrix4f f = GfMatrix4f().SetTranslate(GfVec3f(0.5f, 1, 2));
+    EXPECT_TRUE(GfMatrix4d(f) == f);
+    EXPECT_TRUE(f == GfMatrix4d(f));
+    // 0.1 has no exact float, so the widened float differs from the double.
+    EXPECT_TRUE(GfMatrix4d(0.1) != GfMatrix4f(0.1f));
+}
+
+TEST(GfRotation, EqualityComparesAxisAndAngle)
+{
+    EXPECT_EQ(GfRotation(GfVec3d(0, 0, 2), 45), GfRotation(GfVec3d(0, 0, 1), 45));
+    EXPECT_EQ(hash_value(GfRotation(GfVec3d(0, 0, 2), 45)), hash_value(GfRotation(GfVec3d(0, 0, 1), 45)));
+    // Both are the identity, yet spelled differently.
+    EXPECT_NE(GfRotation(GfVec3d(1, 0, 0), 0), GfRotation(GfVec3d(0, 1, 0), 0));
+    EXPECT_EQ((GfRotation(GfVec3d(0, 1, 0), 90) / 2).GetAngle(), 45);
+}
+
 TEST(GfQuat, HalfQuaternionsWidenAndLerpComponentwise)
 {
     const GfQuath h(GfHalf(1.0f), GfVec3h(GfHalf(0.0f), GfHalf(0.0f), GfHalf(0.0f)));
@@ -183,6 +231,60 @@ TEST(GfRange, EmptyUnionAndContainment)
     EXPECT_EQ(r.GetMax(), 2.0f);
     EXPECT_EQ(r.GetSize(), 1.75f);
     EXPECT_TRUE(GfRange1d().IsEmpty());
+}
+
+TEST(GfRange, EmptyRangesSpanFltMaxInBothPrecisions)
+{
+    EXPECT_EQ(GfRange1d().GetMin(), FLT_MAX);
+    EXPECT_EQ(GfRange1d().GetMax(), -FLT_MAX);
+    EXPECT_EQ(GfRange3d().GetMin(), GfVec3d(FLT_MAX));
+    // An empty range is inside no range.
+    EXPECT_FALSE(GfRange1f(0, 1).Contains(GfRange1f()));
+    EXPECT_TRUE(GfRange1f(0, 4).Contains(GfRange1f(1, 2)));
+    EXPECT_TRUE(GfRange1f(0, 1).IsOutside(GfRange1f(2, 3)));
+    EXPECT_FALSE(GfRange1f(0, 1).IsOutside(GfRange1f(1, 3)));
+}
+
+TEST(GfRange, IntervalArithmetic)
+{
+    struct Case {
+        const char* name;
+        GfRange1d result;
+        GfRange1d expected;
+    };
+    const GfRange1d a(1, 2);
+    const GfRange1d b(3, 5);
+    const Case cases[] = {
+        {"sum", a + b, GfRange1d(4, 7)},
+        {"difference", a - b, GfRange1d(-4, -1)},
+        {"positive factor", a * 2.0, GfRange1d(2, 4)},
+        {"negative factor", -2.0 * a, GfRange1d(-4, -2)},
+        {"quotient", b / -1.0, GfRange1d(-5, -3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, c.expected) << c.name;
+    }
+    GfRange3d r(GfVec3d(0), GfVec3d(1));
+    r *= -1.0;
+    EXPECT_EQ(r, GfRange3d(GfVec3d(-1), GfVec3d(0)));
+}
+
+TEST(GfRange, DoubleRangesWidenFloatRanges)
+{
+    const GfRange1f f(0.1f, 2.0f);
+    const GfRange1d d = f;
+    EXPECT_EQ(d.GetMin(), double(0.1f));
+    EXPECT_TRUE(d == f);
+    EXPECT_TRUE(f == d);
+    EXPECT_TRUE(GfRange1d(0.1, 2.0) != f);
+    const GfRange3d d3 = GfRange3f(GfVec3f(1), GfVec3f(2));
+    EXPECT_EQ(d3.GetMax(), GfVec3d(2));
+}
+
+TEST(GfMath, MinAndMaxOfSeveralValues)
+{
+    EXPECT_EQ(GfMin(3.0, 1.0, 2.0), 1.0);
+    EXPECT_EQ(GfMax(1, 5, 2, 4, 3), 5);
 }
 
 TEST(GfRect2i, InclusiveCorners)

@@ -8,6 +8,7 @@
 #include "pxr/base/gf/traits.h"
 
 #include <cmath>
+#include <type_traits>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
@@ -67,6 +68,17 @@ inline T GfLerp(double alpha, const T& a, const T& b)
 
 template <class T> inline T GfMin(T a, T b) { return a < b ? a : b; }
 template <class T> inline T GfMax(T a, T b) { return a < b ? b : a; }
+/// The smallest (largest) of three to five values.
+template <class T, class... Ts, std::enable_if_t<(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 3), int> = 0>
+inline T GfMin(T a, T b, Ts... rest)
+{
+    return GfMin(GfMin(a, b), T(rest)...);
+}
+template <class T, class... Ts, std::enable_if_t<(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 3), int> = 0>
+inline T GfMax(T a, T b, Ts... rest)
+{
+    return GfMax(GfMax(a, b), T(rest)...);
+}
 
 /// Dot product of two scalars (their product); the vector overloads live with the vectors.
 template <class Left, class Right,

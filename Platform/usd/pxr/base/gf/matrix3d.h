@@ -25,9 +25,7 @@ public:
     explicit GfMatrix3d(const GfVec3d& diagonal) { SetDiagonal(diagonal); }
     GfMatrix3d(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21, double m22)
     {
-        _mtx[0][0] = m00; _mtx[0][1] = m01; _mtx[0][2] = m02;
-        _mtx[1][0] = m10; _mtx[1][1] = m11; _mtx[1][2] = m12;
-        _mtx[2][0] = m20; _mtx[2][1] = m21; _mtx[2][2] = m22;
+        Set(m00, m01, m02, m10, m11, m12, m20, m21, m22);
     }
     explicit GfMatrix3d(const double m[3][3]) { Set(m); }
     /// Rows from nested vectors; missing entries are those of the identity.
@@ -36,7 +34,6 @@ public:
     explicit GfMatrix3d(const GfMatrix3f& m);
     explicit GfMatrix3d(const GfRotation& rot) { SetRotate(rot); }
     explicit GfMatrix3d(const GfQuatd& rot) { SetRotate(rot); }
-
 };
 
 static_assert(sizeof(GfMatrix3d) == 9 * sizeof(double), "GfMatrix3d must be contiguous");

@@ -25,9 +25,7 @@ public:
     explicit GfMatrix3f(const GfVec3f& diagonal) { SetDiagonal(diagonal); }
     GfMatrix3f(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
     {
-        _mtx[0][0] = m00; _mtx[0][1] = m01; _mtx[0][2] = m02;
-        _mtx[1][0] = m10; _mtx[1][1] = m11; _mtx[1][2] = m12;
-        _mtx[2][0] = m20; _mtx[2][1] = m21; _mtx[2][2] = m22;
+        Set(m00, m01, m02, m10, m11, m12, m20, m21, m22);
     }
     explicit GfMatrix3f(const float m[3][3]) { Set(m); }
     /// Rows from nested vectors; missing entries are those of the identity.
@@ -36,7 +34,6 @@ public:
     explicit GfMatrix3f(const GfMatrix3d& m);
     explicit GfMatrix3f(const GfRotation& rot) { SetRotate(rot); }
     explicit GfMatrix3f(const GfQuatf& rot) { SetRotate(rot); }
-
 };
 
 static_assert(sizeof(GfMatrix3f) == 9 * sizeof(float), "GfMatrix3f must be contiguous");

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,26 @@ public:
             }
         }
         return _Self();
+    }
+    /// The N*N entries, row after row.
+    template <class... Ts, std::enable_if_t<sizeof...(Ts) == N * N && (std::is_arithmetic_v<Ts> && ...), int> = 0>
+    M& Set(Ts... entries)
+    {
+        const S values[] = {static_cast<S>(entries)...};
+        for (size_t i = 0; i < N * N; ++i) {
+            data()[i] = values[i];
+        }
+        return _Self();
+    }
+    /// Fills \p m row after row and returns it as N*N scalars.
+    S* Get(S m[N][N]) const
+    {
+        for (size_t r = 0; r < N; ++r) {
+            for (size_t c = 0; c < N; ++c) {
+                m[r][c] = _mtx[r][c];
+            }
+        }
+        return &m[0][0];
     }
     M& SetDiagonal(S s)
     {
@@ -99,6 +120,22 @@ public:
         return true;
     }
     bool operator!=(const M& o) const { return !(*this == o); }
+    /// Element-wise equality with the matrix of the other precision.
+    template <class O, std::enable_if_t<GfIsGfMatrix<O>::value && !std::is_same_v<O, M> && O::numRows == N, int> = 0>
+    bool operator==(const O& o) const
+    {
+        for (size_t i = 0; i < N * N; ++i) {
+            if (data()[i] != o.data()[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    template <class O, std::enable_if_t<GfIsGfMatrix<O>::value && !std::is_same_v<O, M> && O::numRows == N, int> = 0>
+    bool operator!=(const O& o) const
+    {
+        return !(*this == o);
+    }
 
     M GetTranspose() const
     {
@@ -180,6 +217,8 @@ public:
     friend M operator*(double s, M a) { return a *= s; }
     friend M operator+(M a, const M& b) { return a += b; }
     friend M operator-(M a, const M& b) { return a -= b; }
+    /// a * b.GetInverse().
+    friend M operator/(const M& a, const M& b) { return a * b.GetInverse(); }
 
     /// Row vector times matrix: the transform of \p v.
     friend Row operator*(const Row& v, const M& m)

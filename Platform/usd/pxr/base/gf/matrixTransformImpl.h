@@ -189,6 +189,14 @@ public:
         return static_cast<M&>(*this);
     }
     V3 ExtractTranslation() const { return V3(_mtx[3][0], _mtx[3][1], _mtx[3][2]); }
+    /// The first three entries of row \p i (the fourth is left alone).
+    void SetRow3(int i, const V3& v)
+    {
+        for (size_t c = 0; c < 3; ++c) {
+            _mtx[i][c] = v[c];
+        }
+    }
+    V3 GetRow3(int i) const { return V3(_mtx[i][0], _mtx[i][1], _mtx[i][2]); }
     M3 ExtractRotationMatrix() const
     {
         return M3(_mtx[0][0], _mtx[0][1], _mtx[0][2], _mtx[1][0], _mtx[1][1], _mtx[1][2],

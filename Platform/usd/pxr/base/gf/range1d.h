@@ -15,7 +15,17 @@ class GfRange1d : public Gf_RangeImpl<GfRange1d, double, double, 1> {
 public:
     GfRange1d() = default;
     GfRange1d(double min, double max) : Gf_RangeImpl(min, max) {}
+    /// Widens a GfRange1f.
+    GfRange1d(const class GfRange1f& other);
 };
+
+PXR_NAMESPACE_CLOSE_SCOPE
+
+#include "pxr/base/gf/range1f.h"
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+inline GfRange1d::GfRange1d(const GfRange1f& other) : Gf_RangeImpl(double(other.GetMin()), double(other.GetMax())) {}
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

@@ -8,11 +8,13 @@
 #include "pxr/pxr.h"
 #include "pxr/base/gf/traits.h"
 
+#include <cfloat>
 #include <cstddef>
 #include <functional>
 #include <algorithm>
 #include <limits>
 #include <ostream>
+#include <type_traits>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
@@ -23,14 +25,15 @@ public:
     using ScalarType = S;
     static const size_t dimension = N;
 
-    /// An empty range: min at the largest value, max at the lowest.
+    /// An empty range: [FLT_MAX, -FLT_MAX] in every dimension, for double
+    /// ranges too.
     Gf_RangeImpl() { SetEmpty(); }
     Gf_RangeImpl(const T& min, const T& max) : _min(min), _max(max) {}
 
     void SetEmpty()
     {
-        _min = _Fill(std::numeric_limits<S>::max());
-        _max = _Fill(-std::numeric_limits<S>::max());
+        _min = _Fill(static_cast<S>(FLT_MAX));
+        _max = _Fill(static_cast<S>(-FLT_MAX));
     }
     const T& GetMin() const { return _min; }
     const T& GetMax() const { return _max; }
@@ -59,7 +62,18 @@ public:
         }
         return true;
     }
-    bool Contains(const R& range) const { return range.IsEmpty() || (Contains(range._min) && Contains(range._max)); }
+    /// Both corners of \p range lie inside (so an empty range is inside no range).
+    bool Contains(const R& range) const { return Contains(range._min) && Contains(range._max); }
+    /// No point of \p range lies inside.
+    bool IsOutside(const R& range) const
+    {
+        for (size_t i = 0; i < N; ++i) {
+            if (_At(range._max, i) < _At(_min, i) || _At(range._min, i) > _At(_max, i)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     R& UnionWith(const T& point)
     {
@@ -90,6 +104,47 @@ public:
 
     bool operator==(const R& o) const { return _min == o._min && _max == o._max; }
     bool operator!=(const R& o) const { return !(*this == o); }
+    /// Equality with the range of the other precision, compared in this one's.
+    template <class O, std::enable_if_t<GfIsGfRange<O>::value && !std::is_same_v<O, R> && O::dimension == N, int> = 0>
+    bool operator==(const O& o) const
+    {
+        return _min == T(o.GetMin()) && _max == T(o.GetMax());
+    }
+    template <class O, std::enable_if_t<GfIsGfRange<O>::value && !std::is_same_v<O, R> && O::dimension == N, int> = 0>
+    bool operator!=(const O& o) const
+    {
+        return !(*this == o);
+    }
+
+    /// Interval arithmetic: a sum adds the bounds, a difference subtracts the
+    /// opposite bounds, a negative factor swaps them.
+    R& operator+=(const R& b)
+    {
+        _min += b._min;
+        _max += b._max;
+        return static_cast<R&>(*this);
+    }
+    R& operator-=(const R& b)
+    {
+        const T min = _min - b._max;
+        _max = _max - b._min;
+        _min = min;
+        return static_cast<R&>(*this);
+    }
+    R& operator*=(double m)
+    {
+        const T lo = _min * static_cast<S>(m);
+        const T hi = _max * static_cast<S>(m);
+        _min = m > 0 ? lo : hi;
+        _max = m > 0 ? hi : lo;
+        return static_cast<R&>(*this);
+    }
+    R& operator/=(double m) { return *this *= (1.0 / m); }
+    friend R operator+(R a, const R& b) { return a += b; }
+    friend R operator-(R a, const R& b) { return a -= b; }
+    friend R operator*(R r, double m) { return r *= m; }
+    friend R operator*(double m, R r) { return r *= m; }
+    friend R operator/(R r, double m) { return r /= m; }
 
     friend size_t hash_value(const R& r)
     {

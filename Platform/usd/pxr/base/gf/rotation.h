@@ -9,6 +9,7 @@
 #include "pxr/base/gf/vec3d.h"
 #include "pxr/base/gf/vec3f.h"
 
+#include <functional>
 #include <ostream>
 
 PXR_NAMESPACE_OPEN_SCOPE
@@ -42,8 +43,11 @@ public:
     GfVec3f TransformDir(const GfVec3f& vec) const;
     GfVec3d TransformDir(const GfVec3d& vec) const;
 
-    bool operator==(const GfRotation& o) const { return GetQuat() == o.GetQuat(); }
+    /// Axes and angles equal exactly (two spellings of one rotation differ;
+    /// compare GetQuat() for that).
+    bool operator==(const GfRotation& o) const { return _axis == o._axis && _angle == o._angle; }
     bool operator!=(const GfRotation& o) const { return !(*this == o); }
+    friend size_t hash_value(const GfRotation& r) { return hash_value(r._axis) * 31 + std::hash<double>()(r._angle); }
 
     /// Composes: the result applies this rotation, then \p r.
     GfRotation& operator*=(const GfRotation& r);
@@ -52,8 +56,15 @@ public:
         _angle *= scale;
         return *this;
     }
+    GfRotation& operator/=(double scale)
+    {
+        _angle /= scale;
+        return *this;
+    }
     friend GfRotation operator*(GfRotation a, const GfRotation& b) { return a *= b; }
     friend GfRotation operator*(GfRotation a, double s) { return a *= s; }
+    friend GfRotation operator*(double s, GfRotation a) { return a *= s; }
+    friend GfRotation operator/(GfRotation a, double s) { return a /= s; }
 
 private:
     GfVec3d _axis;
