@@ -516,6 +516,10 @@ bool ApiNode::copyFrom(PinId id, const ApiNode* source, bool evaluate)
 {
     return copyTo(this, PinRef::of(id), source, evaluate);
 }
+bool ApiNode::copyFrom(const char* name, const ApiNode* source, bool evaluate)
+{
+    return copyTo(this, PinRef::of(name), source, evaluate);
+}
 bool ApiNode::copyFromIx(uint32_t index, const ApiNode* source, bool evaluate)
 {
     return copyTo(this, PinRef::at(index), source, evaluate);

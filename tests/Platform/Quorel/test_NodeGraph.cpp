@@ -230,6 +230,33 @@ TEST_F(NodeGraph, DescribedNodesRefuseWritesToPinsTheyLack)
     EXPECT_EQ(target->connectedNodeIx(kernelPin), target->connectedNode("kernel"));
 }
 
+TEST_F(NodeGraph, PinCallsByPositionAndByNameReachThePinOfTheId)
+{
+    ApiNode* kernel = make(NT_RENDERTARGET)->connectedNode(P_KERNEL);
+    const uint32_t samples = kernel->findPin(P_MAX_SAMPLES);
+    const char* samplesName = kernel->pinInfo(P_MAX_SAMPLES).name;
+    ASSERT_TRUE(kernel->setPinValueIx(samples, 32));
+    EXPECT_EQ(Testing::pinValue(kernel, P_MAX_SAMPLES)->get<int>(), 32);
+    ASSERT_NE(kernel->inputNode(P_MAX_SAMPLES), nullptr);
+    EXPECT_EQ(kernel->inputNodeIx(samples), kernel->inputNode(P_MAX_SAMPLES));
+    EXPECT_EQ(kernel->inputNode(samplesName), kernel->connectedNode(P_MAX_SAMPLES));
+
+    ApiNode* source = make(NT_TEX_ADD, false);
+    ASSERT_TRUE(source->setPinValue(P_TEXTURE1, 0.5f));
+    ApiNode* holder = make(NT_TEX_ADD, false);
+    ASSERT_TRUE(holder->copyFrom(holder->pinInfo(P_TEXTURE1).name, source));
+    ASSERT_TRUE(holder->copyFromIx(holder->findPin(P_TEXTURE2), source));
+    for (PinId pin : {P_TEXTURE1, P_TEXTURE2}) {
+        const ApiNode* copy = holder->connectedNode(pin);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, source);
+        EXPECT_EQ(holder->ownedItem(pin), copy);
+        EXPECT_EQ(Testing::pinValue(copy, P_TEXTURE1)->get<float>(), 0.5f);
+    }
+    EXPECT_FALSE(holder->copyFrom("noSuchPin", source));
+    EXPECT_EQ(problems(), (std::vector<std::string>{"copyFrom: no pin named \"noSuchPin\""}));
+}
+
 TEST_F(NodeGraph, NodeTypesWithoutATableGetPinsOnFirstUse)
 {
     ApiNode* node = make(NT_MAT_DIFFUSE);

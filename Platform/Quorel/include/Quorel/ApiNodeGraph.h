@@ -289,6 +289,7 @@ public:
     /// Gives the pin its own copy of `source`: type, name, attributes, owned
     /// nodes copied in depth, links kept. Refused for a dead source.
     bool copyFrom(PinId id, const ApiNode* source, bool evaluate = true);
+    bool copyFrom(const char* name, const ApiNode* source, bool evaluate = true);
     bool copyFromIx(uint32_t index, const ApiNode* source, bool evaluate = true);
 
 private:
