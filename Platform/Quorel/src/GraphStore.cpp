@@ -382,7 +382,7 @@ void GraphStore::updateDynamicPins(ApiNode* node)
 {
     ItemState& state = *find(node);
     const DynamicPins& dynamic = state.description->dynamic;
-    if (dynamic.countAttribute == A_UNKNOWN)
+    if (dynamic.countAttribute == A_UNKNOWN && dynamic.minimumUnits == 0)
         return;
     const uint64_t units = std::min(std::max<uint64_t>(countUnits(state), dynamic.minimumUnits), kMaxUnits);
     std::vector<NodePinType> kinds;

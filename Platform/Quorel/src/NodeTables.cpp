@@ -163,6 +163,11 @@ std::unordered_map<int, NodeTypeDescription> buildNodeTypes()
 
     types[NT_TEX_ADD].pins = rows({P_TEXTURE1, P_TEXTURE2});
 
+    // One object layer after the geometry: its builders address it as the
+    // first dynamic pin and as position 1 alike.
+    types[NT_OBJECTLAYER_MAP].pins = rows({P_GEOMETRY});
+    types[NT_OBJECTLAYER_MAP].dynamic = {A_UNKNOWN, {}, {PT_OBJECTLAYER}, 1};
+
     types[NT_GEO_GROUP].dynamic = {A_PIN_COUNT, {}, {PT_GEOMETRY}, 0};
     types[NT_GEO_GROUP].attributes = {{A_PIN_COUNT, AT_INT}};
     types[NT_RENDER_AOV_GROUP].dynamic = {A_AOV_COUNT, {}, {PT_RENDER_PASSES}, 0};

@@ -37,6 +37,7 @@ struct PinRow
 /// Dynamic pins follow the static ones: `leading` once, then `perUnit` once
 /// for every unit the count attribute asks for (at least `minimumUnits`).
 /// An integer attribute counts units by its value, an array by its length.
+/// Without a count attribute the node always has `minimumUnits` units.
 struct DynamicPins
 {
     AttributeId countAttribute = A_UNKNOWN;

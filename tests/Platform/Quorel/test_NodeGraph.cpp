@@ -441,6 +441,27 @@ TEST_F(NodeGraph, MeshesKeepOneMaterialPinAndCountsStayInRange)
                                                     "set: count out of range"}));
 }
 
+TEST_F(NodeGraph, AnObjectLayerMapHoldsItsLayerAfterItsGeometry)
+{
+    ApiNode* map = make(NT_OBJECTLAYER_MAP);
+    ApiNode* mesh = make(NT_GEO_MESH);
+    ASSERT_TRUE(map->connectTo(P_GEOMETRY, mesh));
+    EXPECT_EQ(map->staticPinCount(), 1u);
+    EXPECT_EQ(map->dynPinCount(), 1u);
+
+    // The first dynamic pin and position 1 are the same pin, never the geometry's.
+    ApiNode* first = map->createInternalIx(map->staticPinCount(), NT_OBJECTLAYER);
+    ASSERT_NE(first, nullptr);
+    ApiNode* second = map->createInternalIx(1, NT_OBJECTLAYER);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(Testing::isLive(first));
+    EXPECT_EQ(map->connectedNode(P_GEOMETRY), mesh);
+    EXPECT_EQ(map->pinTypeIx(1), PT_OBJECTLAYER);
+    EXPECT_TRUE(second->setPinValue(P_LAYER_ID, 2));
+    EXPECT_EQ(map->createInternalIx(2, NT_OBJECTLAYER), nullptr);
+    EXPECT_EQ(problems(), (std::vector<std::string>{"createInternal: no such pin"}));
+}
+
 // ---- attributes and animation ------------------------------------------------------------
 
 TEST_F(NodeGraph, AttributeArraysAreCopiedDuringTheCall)
