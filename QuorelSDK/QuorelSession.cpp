@@ -47,7 +47,7 @@ void logCallback(Quorel::ApiLogManager::LogMessageType type, const char* text)
 // The callbacks below reach the scenes; they live in the session's scope so
 // that they may take its lock.
 struct QuorelSessionCallbacks final {
-    static void updateCallback(uint64_t level, void*)
+    static void updateCallback(unsigned long long level, void*)
     {
         std::lock_guard<std::mutex> lock(QuorelSession::m_sessionMutex);
         if (!QuorelSession::m_quorelScenes.empty())

@@ -30,7 +30,7 @@ struct Received
     std::vector<std::vector<uint8_t>> firstBytes;
 };
 
-void onUpdate(uint64_t level, void* user)
+void onUpdate(unsigned long long level, void* user)
 {
     static_cast<Received*>(user)->levels.push_back(level);
 }
@@ -181,7 +181,7 @@ void guardedImages(const ApiArray<ApiRenderImage>&, void* user)
     if (g->destroyed.load()) ADD_FAILURE() << "image callback still running after its removal returned";
     ++g->calls;
 }
-void guardedUpdate(uint64_t, void* user)
+void guardedUpdate(unsigned long long, void* user)
 {
     guardedImages({}, user);
 }

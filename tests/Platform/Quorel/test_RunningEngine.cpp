@@ -29,7 +29,7 @@ struct Deliveries
     std::vector<std::vector<uint8_t>> first; ///< the first pixel's bytes of each
     int batches = 0;
 
-    static void onUpdate(uint64_t level, void* user)
+    static void onUpdate(unsigned long long level, void* user)
     {
         auto* d = static_cast<Deliveries*>(user);
         std::lock_guard<std::mutex> lock(d->mutex);

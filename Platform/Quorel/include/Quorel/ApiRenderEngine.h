@@ -95,7 +95,7 @@ enum TonemapBufferType : int32_t
 class ApiRenderEngine final
 {
 public:
-    using AsyncUpdateCallback = void (*)(uint64_t changeLevel, void* user);
+    using AsyncUpdateCallback = void (*)(unsigned long long changeLevel, void* user);
     using OnNewStatisticsCallback = void (*)(void* user);
     using OnNewImageCallback = void (*)(const ApiArray<ApiRenderImage>& images, void* user);
 
