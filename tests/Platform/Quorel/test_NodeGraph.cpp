@@ -638,7 +638,13 @@ TEST_F(NodeGraph, ProjectItemsArePermanent)
     EXPECT_TRUE(preferences.set(A_ACTIVE_RENDER_DEVICES_LIST, 1));
     EXPECT_FALSE(graph().isNode());
     EXPECT_EQ(graph().toNode(), nullptr);
+    EXPECT_EQ(graph().toGraph(), &graph());
+    EXPECT_EQ(graph().graphOwner(), nullptr);
+    EXPECT_EQ(settings.toGraph(), nullptr);
     EXPECT_EQ(Testing::liveNodeCount(), 0u) << "the project's own nodes are not counted";
+    EXPECT_EQ(make(NT_TEX_RGB)->graphOwner(), &graph());
+    graph().unfold(false);
+    EXPECT_EQ(Testing::graphJournal().back().op, "unfold");
 
     Testing::resetGraph();
     EXPECT_TRUE(Testing::isLive(&settings));

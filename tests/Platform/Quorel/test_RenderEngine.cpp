@@ -1,4 +1,7 @@
+#include "Quorel/ApiNodeGraph.h"
+#include "Quorel/ApiProjectManager.h"
 #include "Quorel/ApiRenderEngine.h"
+#include "Quorel/Testing.h"
 #include "Quorel/TestingEngine.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +137,12 @@ TEST_F(ManualEngine, SettingsAreKeptAndJournalled)
     ApiRenderEngine::setFps(25.0f);
     ApiRenderEngine::enableOutOfCore(uint64_t(3) << 30);
     ApiRenderEngine::pauseRendering();
+    ApiNode* target = ApiNode::create(NT_RENDERTARGET, ApiProjectManager::rootNodeGraph(), true);
+    ApiRenderEngine::setRenderTargetNode(target);
+    EXPECT_EQ(ApiRenderEngine::getRenderTargetNode(), target);
+    ApiRenderEngine::setRenderTargetNode(nullptr);
+    EXPECT_EQ(ApiRenderEngine::getRenderTargetNode(), nullptr);
+    target->destroy();
 
     const Testing::EngineSettings s = Testing::engineSettings();
     EXPECT_TRUE(s.forceCallbacksInRenderThreads);
@@ -159,6 +168,8 @@ TEST_F(ManualEngine, SettingsAreKeptAndJournalled)
         "ApiRenderEngine::setFps(25.000000)",
         "ApiRenderEngine::enableOutOfCore(3221225472)",
         "ApiRenderEngine::pauseRendering()",
+        "ApiRenderEngine::setRenderTargetNode(node)",
+        "ApiRenderEngine::setRenderTargetNode(null)",
         "ApiRenderEngine::continueRendering()",
         "ApiRenderEngine::disableOutOfCore()",
     };
