@@ -4,6 +4,8 @@
 #include "support/HydraTestHost/TestFrameRunner.h"
 #include "support/HydraTestHost/TestRenderDelegate.h"
 
+#include "pxr/imaging/hd/light.h"
+#include "pxr/imaging/hd/material.h"
 #include "pxr/imaging/hd/rprim.h"
 #include "pxr/imaging/hd/tokens.h"
 
@@ -122,4 +124,36 @@ TEST_F(TestFrameRunnerTest, SamplingWrappersFetchEveryAuthoredSample)
     ASSERT_TRUE(unboxed.UnboxFrom(boxed));
     ASSERT_EQ(unboxed.count, 2u);
     EXPECT_EQ(unboxed.Resample(0.5f), VtFloatArray{2.0f});
+}
+
+TEST(TestFrameRunner, EveryPrimKindOfTheHostSyncs)
+{
+    TestRenderDelegate renderDelegate;
+    TestFrameRunner runner(&renderDelegate);
+    TestSceneDelegate& scene = runner.GetSceneDelegate();
+    const VtVec3fArray points{GfVec3f(0.0f), GfVec3f(1.0f)};
+    scene.AddMesh(SdfPath("/mesh"),
+                  HdMeshTopology(TfToken("none"), TfToken("rightHanded"), VtIntArray{3}, VtIntArray{0, 1, 1}),
+                  points);
+    scene.AddBasisCurves(SdfPath("/curves"),
+                         HdBasisCurvesTopology(HdTokens->linear, TfToken(), HdTokens->nonperiodic, VtIntArray{2},
+                                               VtIntArray()),
+                         points);
+    scene.AddField(TfToken("openvdbAsset"), SdfPath("/density"));
+    scene.AddVolume(SdfPath("/volume"),
+                    {HdVolumeFieldDescriptor(TfToken("density"), TfToken("openvdbAsset"), SdfPath("/density"))});
+    scene.AddLight(HdPrimTypeTokens->domeLight, SdfPath("/dome"));
+    scene.SetLightParam(SdfPath("/dome"), HdLightTokens->intensity, VtValue(2.0f));
+    scene.AddMaterial(SdfPath("/material"), VtValue(HdMaterialNetworkMap()));
+    scene.AddRenderBuffer(SdfPath("/buffer"), HdRenderBufferDescriptor(GfVec3i(1, 1, 1), HdFormatUNorm8Vec4, false));
+    runner.RunFrame();
+
+    const std::vector<std::string> log = renderDelegate.Log().Take();
+    for (const char* event : {"rprim /mesh", "rprim /curves", "rprim /volume", "sync /density", "sync /dome",
+                              "sync /material", "sync /buffer"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), event), log.end()) << event;
+    }
+    EXPECT_EQ(scene.GetLightParamValue(SdfPath("/dome"), HdLightTokens->intensity), VtValue(2.0f));
+    EXPECT_EQ(scene.GetVolumeFieldDescriptors(SdfPath("/volume")).size(), 1u);
+    EXPECT_EQ(runner.ReadBuffer(SdfPath("/buffer")).size(), 4u);
 }
