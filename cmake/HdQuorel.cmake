@@ -18,22 +18,37 @@ function(hdquorel_folder_library name)
   endif()
 endfunction()
 
-# hdquorel_folder_tests(<name> LIBS ... [EXTRA_SOURCES ...] [ENVIRONMENT VAR=value ...])
-# One GoogleTest binary from the test_*.cpp files of the calling folder,
-# registered with CTest test by test, each run with ENVIRONMENT set.
+# hdquorel_folder_tests(<name> LIBS ... [SOURCES ...] [EXTRA_SOURCES ...]
+#                       [FILTER gtest-filter] [OUTPUT_DIRECTORY dir]
+#                       [ENVIRONMENT VAR=value ...])
+# One GoogleTest binary from the test_*.cpp files of the calling folder (or
+# from SOURCES), registered with CTest test by test (those FILTER matches),
+# each run with ENVIRONMENT set.
 function(hdquorel_folder_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
+  cmake_parse_arguments(ARG "" "FILTER;OUTPUT_DIRECTORY" "LIBS;SOURCES;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources} ${ARG_EXTRA_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+  if(ARG_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                          "${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_DIRECTORY}")
+  endif()
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER "${ARG_FILTER}")
+  endif()
   set(properties TIMEOUT 600)
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
                        PROPERTIES ${properties})
 endfunction()

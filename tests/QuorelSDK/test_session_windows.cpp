@@ -260,7 +260,8 @@ TEST_F(SessionWindows, WithoutASettingsFolderTheFinalProfileStaysInMemory)
 }
 
 // The one case that uses the settings folder beside the test program (the
-// plug-ins layout), so that no two cases share its file.
+// plug-ins layout). It runs from a program of its own, so that no other case
+// finds the folder.
 TEST_F(SessionWindows, FinalProfileIsKeptInTheSettingsFile)
 {
     const std::string library = moduleFilePath();
