@@ -263,4 +263,11 @@ TEST(VtDictionary, HoldsValuesAndNestedPaths)
     EXPECT_EQ(VtValue(d).GetTypeName(), "VtDictionary");
 }
 
+TEST(VtDictionaryDeathTest, GettingAMissingKeyIsFatal)
+{
+    VtDictionary d;
+    d["count"] = VtValue(3);
+    EXPECT_DEATH(VtDictionaryGet<int>(d, "missing"), "key 'missing', which is not in the dictionary");
+}
+
 } // namespace

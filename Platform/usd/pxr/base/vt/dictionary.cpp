@@ -116,7 +116,7 @@ VtDictionary VtDictionaryOver(const VtDictionary& strong, const VtDictionary& we
 
 void Vt_DictionaryMissingKey(const std::string& key)
 {
-    TF_CODING_ERROR("Attempted to get value for key '%s', which is not in the dictionary.", key.c_str());
+    TF_FATAL_ERROR("Attempted to get value for key '%s', which is not in the dictionary.", key.c_str());
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

@@ -86,8 +86,8 @@ std::ostream& operator<<(std::ostream& out, const VtDictionary& d);
 /// The one shared empty dictionary.
 const VtDictionary& VtGetEmptyDictionary();
 
-/// Posts the coding error of a key that is not in a dictionary.
-void Vt_DictionaryMissingKey(const std::string& key);
+/// Ends the process with the fatal error of a key that is not in a dictionary.
+[[noreturn]] void Vt_DictionaryMissingKey(const std::string& key);
 
 /// Whether \p dictionary has \p key holding a T.
 template <class T>
@@ -97,17 +97,15 @@ bool VtDictionaryIsHolding(const VtDictionary& dictionary, const std::string& ke
     return it != dictionary.end() && it->second.IsHolding<T>();
 }
 
-/// The T at \p key; the caller guarantees VtDictionaryIsHolding<T> (a
-/// missing key or another type is a coding error and gives a default T).
+/// The T at \p key; the caller guarantees VtDictionaryIsHolding<T>. A
+/// missing key is a fatal error; a value of another type is a coding error
+/// and gives a default T.
 template <class T>
 const T& VtDictionaryGet(const VtDictionary& dictionary, const std::string& key)
 {
     const auto it = dictionary.find(key);
     if (it == dictionary.end()) {
-        // A missing key is the caller's error; answer it without a crash.
         Vt_DictionaryMissingKey(key);
-        static const T fallback{};
-        return fallback;
     }
     return it->second.Get<T>();
 }
