@@ -20,12 +20,13 @@ endfunction()
 
 # hdquorel_folder_tests(<name> LIBS ... [SOURCES ...] [EXTRA_SOURCES ...]
 #                       [FILTER gtest-filter] [OUTPUT_DIRECTORY dir]
-#                       [ENVIRONMENT VAR=value ...])
+#                       [ENVIRONMENT VAR=value ...] [THREADED])
 # One GoogleTest binary from the test_*.cpp files of the calling folder (or
 # from SOURCES), registered with CTest test by test (those FILTER matches),
-# each run with ENVIRONMENT set.
+# each run with ENVIRONMENT set. THREADED labels its tests "threaded": the
+# suites that CI runs again under ThreadSanitizer (ctest -L threaded).
 function(hdquorel_folder_tests name)
-  cmake_parse_arguments(ARG "" "FILTER;OUTPUT_DIRECTORY" "LIBS;SOURCES;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "FILTER;OUTPUT_DIRECTORY" "LIBS;SOURCES;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -46,6 +47,9 @@ function(hdquorel_folder_tests name)
     set(filter TEST_FILTER "${ARG_FILTER}")
   endif()
   set(properties TIMEOUT 600)
+  if(ARG_THREADED)
+    list(APPEND properties LABELS threaded)
+  endif()
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()

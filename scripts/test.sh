@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, configure, build and run every test.
-#   BUILD_DIR  build folder (default: build)
-#   SANITIZE   ON for an AddressSanitizer + UndefinedBehaviorSanitizer build
+#   BUILD_DIR   build folder (default: build)
+#   SANITIZE    ON for an AddressSanitizer + UndefinedBehaviorSanitizer build,
+#               thread for a ThreadSanitizer build
+#   CTEST_ARGS  further arguments for ctest (for example "-L threaded")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,7 @@ jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHDQUOREL_SANITIZE="$sanitize" \
-  -DHDQUOREL_BUILD_BENCH="$([ "$sanitize" = ON ] && echo OFF || echo ON)"
+  -DHDQUOREL_BUILD_BENCH="$([ "$sanitize" = OFF ] && echo ON || echo OFF)"
 cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+# shellcheck disable=SC2086
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600 ${CTEST_ARGS:-}
