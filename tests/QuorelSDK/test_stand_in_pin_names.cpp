@@ -45,13 +45,14 @@ TEST_F(StandInPinNames, EveryStaticPinCarriesTheBindingsShortName)
 
 TEST_F(StandInPinNames, PinsOpenedOnFirstUseAnswerToBothNames)
 {
-    // The preferences node has no pin table: every pin opens on first use.
+    // The preferences node has no pin table: every pin opens on first write.
     Quorel::ApiNode& node = Quorel::ApiProjectManager::applicationPreferences();
     for (const QuorelEnumerator& pin : quorelPinIds) {
         if (pin.value == 0)
             continue;
         const Quorel::PinId id = Quorel::PinId(pin.value);
         const std::string shortName = QuorelSDK::PinIdName(id);
+        ASSERT_TRUE(node.connectTo(id, nullptr)) << pin.enumerator;
         const Quorel::ApiNodePinInfo info = node.pinInfo(id);
         EXPECT_EQ(info.name, shortName) << pin.enumerator;
         EXPECT_EQ(node.findPin(shortName.c_str()), info.index) << pin.enumerator;

@@ -37,32 +37,31 @@ bool isCountAttribute(const ItemState& item, AttributeId id)
            item.description->dynamic.countAttribute == id;
 }
 
-/// The declared type of the attribute, AT_UNKNOWN when the item takes any.
-AttributeType declaredType(const ItemState& item, AttributeId id, bool* listed)
+/// The attribute's row on the item's node type; null when the item takes
+/// every attribute (`*listed` then tells whether the SDK knows the id).
+const Internal::AttributeRow* declaration(const ItemState& item, AttributeId id, bool* listed)
 {
-    *listed = false;
-    if (!item.description || item.description->attributes.empty()) {
+    if (!item.description) {
         *listed = id != A_UNKNOWN && Internal::isAttributeId(id);
-        return AT_UNKNOWN;
+        return nullptr;
     }
-    for (const auto& [attribute, type] : item.description->attributes)
-        if (attribute == id) {
-            *listed = true;
-            return type;
-        }
-    return AT_UNKNOWN;
+    const Internal::AttributeRow* row = Internal::findAttribute(*item.description, id);
+    *listed = row != nullptr;
+    return row;
 }
 
-/// Refuses writes of unknown attributes and of values of another type than
-/// the declared one (texts and file names stand for each other).
+/// Refuses writes of attributes the item lacks and of values of a type the
+/// attribute does not take.
 bool acceptAttribute(GraphCall& call, const ItemState& item, AttributeId id, AttributeType type)
 {
     call.attribute(id);
     bool listed = false;
-    const AttributeType declared = declaredType(item, id, &listed);
+    const Internal::AttributeRow* row = declaration(item, id, &listed);
     if (!listed)
         return call.refuse("no such attribute");
-    if (declared != AT_UNKNOWN && declared != type && !(isText(declared) && isText(type)))
+    if (type == AT_UNKNOWN)
+        return call.refuse("no value");
+    if (row && !Internal::accepts(*row, type))
         return call.refuse("value type differs from the attribute's");
     return true;
 }
@@ -148,12 +147,19 @@ bool writePinValue(ApiNode* self, const PinRef& ref, const ApiValue& value, bool
         return call.refuse("pin takes no value");
     if (value.type() == AT_UNKNOWN)
         return call.refuse("no value");
-    ApiNode* valueNode = pin.node;
-    if (!pin.owned || !Internal::isValueNodeType(call.store.find(valueNode)->type)) {
-        valueNode = call.store.createNode(Internal::valueNodeFor(pin.kind, value.type()), node.graph, self, true);
+    // The value node the pin owns keeps the value when it holds that type;
+    // otherwise a value node of the pin's kind that does replaces it.
+    ApiNode* valueNode = pin.owned ? pin.node : nullptr;
+    const Internal::AttributeRow* holder = valueNode ? Internal::valueAttributeOf(call.store.find(valueNode)->type) : nullptr;
+    if (!holder || !Internal::accepts(*holder, value.type())) {
+        const NodeType type = Internal::valueNodeFor(pin.kind, value.type());
+        if (type == NT_UNKNOWN)
+            return call.refuse("value type does not fit the pin");
+        valueNode = call.store.createNode(type, node.graph, self, true);
         call.store.placeAtPin(self, index, valueNode, true);
+        holder = Internal::valueAttributeOf(type);
     }
-    Internal::storeValue(call.store.find(valueNode)->attrs[A_VALUE], value);
+    Internal::storeValue(call.store.find(valueNode)->attrs[holder->id], value);
     call.accept();
     return true;
 }
@@ -294,7 +300,7 @@ bool ApiItem::hasAttr(AttributeId id) const
     GraphCall call("hasAttr", this, false);
     bool listed = false;
     if (call.item())
-        declaredType(*call.item(), id, &listed);
+        declaration(*call.item(), id, &listed);
     return listed;
 }
 
@@ -305,11 +311,13 @@ AttributeType ApiItem::attrType(AttributeId id) const
     if (!item)
         return AT_UNKNOWN;
     bool listed = false;
-    const AttributeType declared = declaredType(*item, id, &listed);
-    if (declared != AT_UNKNOWN)
-        return declared;
+    const Internal::AttributeRow* row = declaration(*item, id, &listed);
     auto it = item->attrs.find(id);
-    return it == item->attrs.end() ? AT_UNKNOWN : it->second.type;
+    const AttributeType stored = it == item->attrs.end() ? AT_UNKNOWN : it->second.type;
+    // An attribute of several widths answers with the width it holds.
+    if (row && (row->widths == 1 || stored == AT_UNKNOWN))
+        return row->type;
+    return stored;
 }
 
 bool ApiItem::set(AttributeId id, const ApiValue& value, bool evaluate)

@@ -189,7 +189,7 @@ ApiNode* GraphStore::createNode(NodeType type, ApiNodeGraph* graph, ApiNode* own
     if (created->description) {
         for (const PinRow& row : created->description->pins) {
             const PinDescription* pin = describePin(row.id);
-            created->pins.push_back({row.id, pin ? pin->kind : PT_UNKNOWN, pin ? pin->name : "", false, nullptr, false});
+            created->pins.push_back({row.id, pinKind(row), pin ? pin->name : "", false, nullptr, false});
         }
         created->staticPins = uint32_t(created->pins.size());
     }
@@ -211,7 +211,7 @@ void GraphStore::configurePins(ApiNode* node)
     for (uint32_t i = 0; i < state.staticPins; ++i) {
         const NodeType rowDefault = state.description->pins[i].defaultNode;
         const NodeType type = rowDefault != NT_UNKNOWN ? rowDefault : defaultValueNode(state.pins[i].kind);
-        if (type != NT_UNKNOWN)
+        if (type != NT_UNKNOWN && type != kEmptyPin)
             placeAtPin(node, i, createNode(type, state.graph, node, true), true);
     }
 }
@@ -258,14 +258,16 @@ ApiNode* GraphStore::copyNode(const ItemState& source, ApiNode* owner)
     return handle;
 }
 
-uint32_t GraphStore::resolvePin(ItemState& node, const PinRef& ref)
+uint32_t GraphStore::resolvePin(ItemState& node, const PinRef& ref, bool open)
 {
     const uint32_t count = uint32_t(node.pins.size());
+    // Only a write opens a pin, and only on a node type without a table.
+    open = open && !node.description;
     switch (ref.by) {
     case PinRef::By::Index:
         if (ref.index < count)
             return ref.index;
-        if (node.description || ref.index >= kMaxOpenPins)
+        if (!open || ref.index >= kMaxOpenPins)
             return ApiNode::NO_PIN;
         node.pins.resize(ref.index + 1);
         return ref.index;
@@ -276,7 +278,7 @@ uint32_t GraphStore::resolvePin(ItemState& node, const PinRef& ref)
             if (node.pins[i].id == ref.id)
                 return i;
         const PinDescription* pin = describePin(ref.id);
-        if (node.description || !pin)
+        if (!open || !pin)
             return ApiNode::NO_PIN;
         node.pins.push_back({ref.id, pin->kind, pin->name, false, nullptr, false});
         return count;
@@ -288,11 +290,13 @@ uint32_t GraphStore::resolvePin(ItemState& node, const PinRef& ref)
             if (std::strcmp(node.pins[i].name, ref.name) == 0)
                 return i;
         const PinDescription* pin = describePin(ref.name);
-        if (node.description || !pin)
+        if (!pin)
             return ApiNode::NO_PIN;
         for (uint32_t i = 0; i < count; ++i)
             if (node.pins[i].id == pin->id)
                 return i;
+        if (!open)
+            return ApiNode::NO_PIN;
         node.pins.push_back({pin->id, pin->kind, pin->name, false, nullptr, false});
         return count;
     }
@@ -500,7 +504,7 @@ uint32_t GraphCall::pin(const PinRef& ref)
         mEntry.pin = ref.id;
     if (!mItem)
         return ApiNode::NO_PIN;
-    const uint32_t index = store.resolvePin(*mItem, ref);
+    const uint32_t index = store.resolvePin(*mItem, ref, mWrites);
     if (index == ApiNode::NO_PIN) {
         if (mWrites)
             refuse(ref.by == PinRef::By::Name ? std::string("no pin named \"") + (ref.name ? ref.name : "") + "\""

@@ -121,9 +121,10 @@ public:
     /// A deep copy of `source` owned by `owner`.
     ApiNode* copyNode(const ItemState& source, ApiNode* owner);
 
-    /// The pin's position, making it on first use for node types without a
-    /// description; ApiNode::NO_PIN when the node has no such pin.
-    uint32_t resolvePin(ItemState& node, const PinRef& ref);
+    /// The pin's position; ApiNode::NO_PIN when the node has no such pin.
+    /// With `open` (writes) a node type without a description makes the pin
+    /// on first use; reads never change the node.
+    uint32_t resolvePin(ItemState& node, const PinRef& ref, bool open);
 
     /// Empties the pin: destroys the node it owns or drops its link.
     void releasePin(ApiNode* node, uint32_t index);

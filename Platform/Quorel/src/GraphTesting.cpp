@@ -95,7 +95,11 @@ std::optional<Value> pinValueOf(const ApiNode* node, std::optional<PinId> id, ui
 {
     return locked([&](GraphStore& store) -> std::optional<Value> {
         const Internal::PinSlot* pin = slotOf(store, node, id, index);
-        return pin && pin->node ? attributeOf(store, pin->node, A_VALUE) : std::nullopt;
+        if (!pin || !pin->node)
+            return std::nullopt;
+        const ItemState* value = store.find(pin->node);
+        const Internal::AttributeRow* holder = value ? Internal::valueAttributeOf(value->type) : nullptr;
+        return attributeOf(store, pin->node, holder ? holder->id : A_VALUE);
     });
 }
 

@@ -259,7 +259,7 @@ TEST_F(NodeGraph, PinCallsByPositionAndByNameReachThePinOfTheId)
 
 TEST_F(NodeGraph, NodeTypesWithoutATableGetPinsOnFirstUse)
 {
-    ApiNode* node = make(NT_MAT_DIFFUSE);
+    ApiNode* node = make(NT_MAT_GLOSSY);
     EXPECT_EQ(node->staticPinCount(), 0u);
     EXPECT_EQ(node->pinCount(), 0u);
     EXPECT_TRUE(node->setPinValue(P_ALBEDO, QuorelVec::Vec3<float>(0.5f, 0.25f, 1.0f)));
@@ -276,7 +276,7 @@ TEST_F(NodeGraph, ValuesTheSdkDoesNotKnowAreRefused)
 {
     EXPECT_EQ(make(NodeType(12345)), nullptr);
     EXPECT_EQ(make(NT_UNKNOWN), nullptr);
-    ApiNode* node = make(NT_MAT_DIFFUSE);
+    ApiNode* node = make(NT_MAT_GLOSSY);
     EXPECT_EQ(node->createInternal(P_ALBEDO, NodeType(-3)), nullptr);
     EXPECT_FALSE(node->setPinValue(PinId(4000), 1.0f));
     EXPECT_FALSE(node->hasPin(PinId(4000)));
@@ -293,7 +293,11 @@ TEST_F(NodeGraph, PinValuesLiveInValueNodesOfThePinsKind)
     ApiNode* kernel = target->connectedNode(P_KERNEL);
     ApiNode* environment = target->connectedNode(P_ENVIRONMENT);
     ApiNode* mix = make(NT_TEX_ADD, false);
-    ApiNode* diffuse = make(NT_MAT_DIFFUSE);
+    ApiNode* attribute = make(NT_TEX_COLOUR_VERTEXATTRIBUTE, false);
+    ApiNode* layer = make(NT_OBJECTLAYER, false);
+    ApiNode* material = make(NT_MAT_UNIVERSAL, false);
+    ApiNode* passes = make(NT_AOV_CRYPTOMATTE, false);
+    ApiNode* image = make(NT_TEX_IMAGE, false);
     const struct
     {
         const char* label;
@@ -308,8 +312,12 @@ TEST_F(NodeGraph, PinValuesLiveInValueNodesOfThePinsKind)
         {"vector into a float pin", environment, P_SUN_DIR, QuorelVec::Vec3<float>(0, 1, 0), NT_FLOAT},
         {"colour into a texture pin", mix, P_TEXTURE1, QuorelVec::Vec3<float>(1, 0, 0), NT_TEX_RGB},
         {"float into a texture pin", mix, P_TEXTURE2, 0.5f, NT_TEX_FLOAT},
-        {"text", diffuse, P_NAME, "red", NT_STRING},
-        {"file path", diffuse, P_GRID_NAME, ApiFilePath("pack.qpak", "tex.png"), NT_STRING},
+        {"text", attribute, P_NAME, "red", NT_STRING},
+        {"int into an enum pin", material, P_BRDF, 6, NT_ENUM},
+        {"int into a bit mask", layer, P_LIGHT_PASS_MASK, 1023, NT_BIT_MASK},
+        {"colour as ints", layer, P_OBJECT_COLOR, QuorelVec::Vec3<int>(1, 2, 3), NT_INT},
+        {"sub type", passes, P_SUB_TYPE, 2, NT_ENUM},
+        {"float into an image's power", image, P_POWER, 2.0f, NT_TEX_FLOAT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -324,12 +332,10 @@ TEST_F(NodeGraph, PinValuesLiveInValueNodesOfThePinsKind)
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->type, c.value.type());
     }
-    EXPECT_EQ(Testing::pinValue(diffuse, P_GRID_NAME)->texts(), (std::vector<std::string>{"tex.png", "pack.qpak"}));
-    EXPECT_EQ(Testing::pinValue(diffuse, P_NAME)->text(), "red");
-    QuorelVec::Matrix<float> m;
-    m[0][3] = 7.0f;
-    ASSERT_TRUE(diffuse->setPinValue(P_TRANSFORM, m));
-    EXPECT_EQ(Testing::pinValue(diffuse, P_TRANSFORM)->get<QuorelVec::Matrix<float>>(), m);
+    EXPECT_EQ(Testing::pinValue(attribute, P_NAME)->text(), "red");
+    ASSERT_TRUE(attribute->setPinValue(P_NAME, ApiFilePath("pack.qpak", "tex.png")));
+    EXPECT_EQ(Testing::pinValue(attribute, P_NAME)->texts(), (std::vector<std::string>{"tex.png", "pack.qpak"}));
+    EXPECT_TRUE(problems().empty());
 }
 
 TEST_F(NodeGraph, LinksKeepTheGraphFreeOfCycles)
@@ -487,7 +493,7 @@ TEST_F(NodeGraph, AttributeArraysAreCopiedDuringTheCall)
     EXPECT_EQ(mesh->attrType(A_VERTICES), AT_FLOAT3);
     mesh->clearAttr(A_VERTICES);
     EXPECT_FALSE(Testing::attribute(mesh, A_VERTICES));
-    EXPECT_EQ(mesh->attrType(A_VERTICES), AT_UNKNOWN);
+    EXPECT_EQ(mesh->attrType(A_VERTICES), AT_FLOAT3) << "the declared type stays";
     EXPECT_FALSE(mesh->hasAttr(A_UNKNOWN));
 
     ApiNode* group = make(NT_GEO_GROUP);
@@ -565,6 +571,7 @@ TEST_F(NodeGraph, AcceptedWritesRaiseTheChangeLevelAndUpdateCommitsIt)
 {
     ApiNode* target = make(NT_RENDERTARGET);
     ApiNode* kernel = target->connectedNode(P_KERNEL);
+    ApiNode* group = make(NT_GEO_GROUP);
     ApiChangeManager::update();
     const uint64_t level = Testing::changeLevel();
     EXPECT_EQ(Testing::changeLevelAtLastUpdate(), level);
@@ -572,7 +579,7 @@ TEST_F(NodeGraph, AcceptedWritesRaiseTheChangeLevelAndUpdateCommitsIt)
 
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"pin value", [&] { kernel->setPinValue(P_MAX_SAMPLES, 8); }},
-        {"attribute", [&] { target->set(A_PIN_COUNT, 1); }},
+        {"attribute", [&] { group->set(A_PIN_COUNT, 1); }},
         {"link", [&] { target->connectTo(P_MESH, kernel); }},
         {"internal node", [&] { target->createInternal(P_KERNEL, NT_KERN_DIRECTLIGHTING); }},
         {"name", [&] { target->setName("target"); }},
@@ -584,6 +591,7 @@ TEST_F(NodeGraph, AcceptedWritesRaiseTheChangeLevelAndUpdateCommitsIt)
         EXPECT_EQ(Testing::changeLevel(), ++expected) << label;
     }
     target->setPinValue(P_ALBEDO, 1.0f);
+    target->set(A_PIN_COUNT, 1);
     target->evaluate();
     EXPECT_EQ(Testing::changeLevel(), expected) << "refusals and evaluation change nothing";
     EXPECT_EQ(Testing::changeLevelAtLastUpdate(), level);
@@ -596,11 +604,12 @@ TEST_F(NodeGraph, AcceptedWritesRaiseTheChangeLevelAndUpdateCommitsIt)
 TEST_F(NodeGraph, TheJournalRecordsEveryWriteWithItsArguments)
 {
     ApiNode* target = make(NT_RENDERTARGET);
+    ApiNode* group = make(NT_GEO_GROUP);
     Testing::clearGraphJournal();
     ApiNode* kernel = target->createInternal(P_KERNEL, NT_KERN_INFO, true, false);
     kernel->setPinValue(P_MAX_SAMPLES, 32, false);
     kernel->setPinValue(P_RAY_EPSILON, 0.5f, true);
-    target->set(A_PIN_COUNT, 3);
+    group->set(A_PIN_COUNT, 3);
     kernel->type();
     ApiChangeManager::update();
 

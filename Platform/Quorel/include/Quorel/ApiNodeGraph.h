@@ -4,6 +4,7 @@
 #include "Quorel/QuorelEnums.h"
 #include "Quorel/QuorelVec.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,15 +35,23 @@ class ApiNodeGraph;
 
 /// One value of a pin or an attribute, as handed to `setPinValue` and `set`.
 /// Built implicitly from the SDK's value types; texts are borrowed for the call.
+/// Other integers become AT_INT when they fit an int, else AT_LONG when they
+/// fit a long long, else no value (AT_UNKNOWN, which every write refuses);
+/// a double becomes AT_FLOAT.
 class ApiValue final
 {
 public:
     ApiValue(bool v) : mType(AT_BOOL) { mData.b = v; }
     ApiValue(int v) : mType(AT_INT) { mData.i[0] = v; }
+    ApiValue(unsigned v) { setUnsigned(v); }
+    ApiValue(long v) { setSigned(v); }
+    ApiValue(unsigned long v) { setUnsigned(v); }
+    ApiValue(unsigned long long v) { setUnsigned(v); }
     ApiValue(const QuorelVec::Vec2<int>& v) : mType(AT_INT2) { setInts(v.x, v.y); }
     ApiValue(const QuorelVec::Vec3<int>& v) : mType(AT_INT3) { setInts(v.x, v.y, v.z); }
     ApiValue(const QuorelVec::Vec4<int>& v) : mType(AT_INT4) { setInts(v.x, v.y, v.z, v.w); }
     ApiValue(float v) : mType(AT_FLOAT) { mData.f[0] = v; }
+    ApiValue(double v) : mType(AT_FLOAT) { mData.f[0] = static_cast<float>(v); }
     ApiValue(const QuorelVec::Vec2<float>& v) : mType(AT_FLOAT2) { setFloats(v.x, v.y); }
     ApiValue(const QuorelVec::Vec3<float>& v) : mType(AT_FLOAT3) { setFloats(v.x, v.y, v.z); }
     ApiValue(const QuorelVec::Vec4<float>& v) : mType(AT_FLOAT4) { setFloats(v.x, v.y, v.z, v.w); }
@@ -59,6 +68,8 @@ public:
         mData.l[1] = v.y;
     }
     ApiValue(const char* text) : mType(AT_STRING), mText(text ? text : "") {}
+    /// The text stays the caller's: the string must outlive the value.
+    ApiValue(const std::string& text) : mType(AT_STRING), mText(text.c_str()) {}
     ApiValue(const ApiFilePath& path)
         : mType(AT_FILENAME), mText(path.fileName ? path.fileName : ""), mPackage(path.package ? path.package : "")
     {
@@ -74,6 +85,21 @@ public:
     const char* package() const { return mPackage; }
 
 private:
+    void setSigned(long long v)
+    {
+        if (v >= INT_MIN && v <= INT_MAX) {
+            mType = AT_INT;
+            mData.i[0] = static_cast<int>(v);
+        } else {
+            mType = AT_LONG;
+            mData.l[0] = v;
+        }
+    }
+    void setUnsigned(unsigned long long v)
+    {
+        if (v <= static_cast<unsigned long long>(LLONG_MAX))
+            setSigned(static_cast<long long>(v));
+    }
     void setInts(int a, int b, int c = 0, int d = 0)
     {
         mData.i[0] = a, mData.i[1] = b, mData.i[2] = c, mData.i[3] = d;
@@ -149,6 +175,7 @@ public:
 
     /// Renames the item (the text is copied).
     void setName(const char* name);
+    void setName(const std::string& name) { setName(name.c_str()); }
     /// The item's name ("" for dead items).
     std::string name() const;
 
@@ -240,15 +267,19 @@ public:
 
     bool hasPin(PinId id) const;
     bool hasPin(const char* name) const;
+    bool hasPin(const std::string& name) const { return hasPin(name.c_str()); }
     /// The position of the pin, or NO_PIN.
     uint32_t findPin(PinId id) const;
     uint32_t findPin(const char* name) const;
+    uint32_t findPin(const std::string& name) const { return findPin(name.c_str()); }
     ApiNodePinInfo pinInfo(PinId id) const;
     ApiNodePinInfo pinInfo(const char* name) const;
+    ApiNodePinInfo pinInfo(const std::string& name) const { return pinInfo(name.c_str()); }
     ApiNodePinInfo pinInfoIx(uint32_t index) const;
     /// The pin's type; PT_UNKNOWN when the node has no such pin.
     NodePinType pinType(PinId id) const;
     NodePinType pinType(const char* name) const;
+    NodePinType pinType(const std::string& name) const { return pinType(name.c_str()); }
     NodePinType pinTypeIx(uint32_t index) const;
     uint32_t staticPinCount() const;
     uint32_t dynPinCount() const;
@@ -258,12 +289,20 @@ public:
     /// node is released first). Null when refused.
     ApiNode* createInternal(PinId id, NodeType type, bool configurePins = true, bool evaluate = true);
     ApiNode* createInternal(const char* name, NodeType type, bool configurePins = true, bool evaluate = true);
+    ApiNode* createInternal(const std::string& name, NodeType type, bool configurePins = true, bool evaluate = true)
+    {
+        return createInternal(name.c_str(), type, configurePins, evaluate);
+    }
     ApiNode* createInternalIx(uint32_t index, NodeType type, bool configurePins = true, bool evaluate = true);
 
     /// Writes a value into the pin's value node: the node the pin owns when
     /// it is a value node, else a new value node of the pin's kind.
     bool setPinValue(PinId id, const ApiValue& value, bool evaluate = true);
     bool setPinValue(const char* name, const ApiValue& value, bool evaluate = true);
+    bool setPinValue(const std::string& name, const ApiValue& value, bool evaluate = true)
+    {
+        return setPinValue(name.c_str(), value, evaluate);
+    }
     bool setPinValueIx(uint32_t index, const ApiValue& value, bool evaluate = true);
 
     /// Links the pin to `source` (null disconnects it); the node the pin
@@ -271,25 +310,42 @@ public:
     /// make a cycle. `noCopy` is accepted as given.
     bool connectTo(PinId id, ApiNode* source, bool evaluate = true, bool noCopy = false);
     bool connectTo(const char* name, ApiNode* source, bool evaluate = true, bool noCopy = false);
+    bool connectTo(const std::string& name, ApiNode* source, bool evaluate = true, bool noCopy = false)
+    {
+        return connectTo(name.c_str(), source, evaluate, noCopy);
+    }
     bool connectToIx(uint32_t index, ApiNode* source, bool evaluate = true, bool noCopy = false);
 
     /// The node at the pin, owned or linked; null when there is none.
     ApiNode* connectedNode(PinId id, bool enterWrapperNode = false) const;
     ApiNode* connectedNode(const char* name, bool enterWrapperNode = false) const;
+    ApiNode* connectedNode(const std::string& name, bool enterWrapperNode = false) const
+    {
+        return connectedNode(name.c_str(), enterWrapperNode);
+    }
     ApiNode* connectedNodeIx(uint32_t index, bool enterWrapperNode = false) const;
     /// The same as `connectedNode`.
     ApiNode* inputNode(PinId id, bool enterWrapperNode = true) const;
     ApiNode* inputNode(const char* name, bool enterWrapperNode = true) const;
+    ApiNode* inputNode(const std::string& name, bool enterWrapperNode = true) const
+    {
+        return inputNode(name.c_str(), enterWrapperNode);
+    }
     ApiNode* inputNodeIx(uint32_t index, bool enterWrapperNode = true) const;
     /// The node the pin owns; null when it owns none (also when it links).
     ApiItem* ownedItem(PinId id) const;
     ApiItem* ownedItem(const char* name) const;
+    ApiItem* ownedItem(const std::string& name) const { return ownedItem(name.c_str()); }
     ApiItem* ownedItemIx(uint32_t index) const;
 
     /// Gives the pin its own copy of `source`: type, name, attributes, owned
     /// nodes copied in depth, links kept. Refused for a dead source.
     bool copyFrom(PinId id, const ApiNode* source, bool evaluate = true);
     bool copyFrom(const char* name, const ApiNode* source, bool evaluate = true);
+    bool copyFrom(const std::string& name, const ApiNode* source, bool evaluate = true)
+    {
+        return copyFrom(name.c_str(), source, evaluate);
+    }
     bool copyFromIx(uint32_t index, const ApiNode* source, bool evaluate = true);
 
 private:
@@ -318,6 +374,10 @@ public:
     /// Writes a description of every node of the graph to `path`. An existing
     /// file is replaced only with `overwrite`. False when nothing was written.
     bool exportToFile(const char* path, bool overwrite = true) const;
+    bool exportToFile(const std::string& path, bool overwrite = true) const
+    {
+        return exportToFile(path.c_str(), overwrite);
+    }
 
 private:
     friend class Internal_NodeFactory;

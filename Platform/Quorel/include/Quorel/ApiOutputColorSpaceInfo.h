@@ -2,6 +2,8 @@
 
 #include "Quorel/ApiImageTypes.h"
 
+#include <string>
+
 namespace Quorel {
 
 /// The colour space that saved images are written in.
@@ -24,6 +26,13 @@ public:
                                                          const char* lookName,
                                                          bool forceToneMapping,
                                                          int curveType);
+    static ApiOutputColorSpaceInfo* createOcioColorSpace(const std::string& colorSpaceName,
+                                                         const std::string& lookName,
+                                                         bool forceToneMapping,
+                                                         int curveType)
+    {
+        return createOcioColorSpace(colorSpaceName.c_str(), lookName.c_str(), forceToneMapping, curveType);
+    }
 
     /// Releases the object; it must not be used afterwards.
     void destroy();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Scene export: packed scenes of the node graph, and geometry archives.
 //
@@ -45,6 +46,16 @@ public:
                                     const ApiFilePath* extraFiles,
                                     size_t extraFileCount,
                                     GeometryExportFormat geometryFormat);
+    static ApiSceneExporter* create(const std::string& path,
+                                    ApiNode* const* nodes,
+                                    size_t nodeCount,
+                                    double frameDuration,
+                                    const ApiFilePath* extraFiles,
+                                    size_t extraFileCount,
+                                    GeometryExportFormat geometryFormat)
+    {
+        return create(path.c_str(), nodes, nodeCount, frameDuration, extraFiles, extraFileCount, geometryFormat);
+    }
 
     /// Adds the nodes as they are now as the sample of `span`. False after
     /// `finish`, for a span that ends before it begins, and when every
@@ -85,6 +96,13 @@ public:
                                        const char* rootName,
                                        GeometryExportFormat geometryFormat,
                                        bool overwrite);
+    static ApiGeometryExporter* create(const std::string& path,
+                                       const std::string& rootName,
+                                       GeometryExportFormat geometryFormat,
+                                       bool overwrite)
+    {
+        return create(path.c_str(), rootName.c_str(), geometryFormat, overwrite);
+    }
 
     /// Width over height of the exported cameras' film.
     void setAspectRatio(float aspectRatio);

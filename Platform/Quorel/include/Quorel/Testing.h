@@ -109,7 +109,8 @@ struct PinState
 std::optional<PinState> pin(const ApiNode* node, PinId id);
 std::optional<PinState> pinIx(const ApiNode* node, uint32_t index);
 
-/// The value of the pin's node (its A_VALUE); none when the pin holds no
+/// The value of the pin's node (the attribute a value node keeps its value
+/// in: A_TRANSFORM for transforms, else A_VALUE); none when the pin holds no
 /// node or the node no value.
 std::optional<Value> pinValue(const ApiNode* node, PinId id);
 std::optional<Value> pinValueIx(const ApiNode* node, uint32_t index);
