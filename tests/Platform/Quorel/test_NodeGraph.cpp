@@ -9,6 +9,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -272,6 +273,46 @@ TEST_F(NodeGraph, NodeTypesWithoutATableGetPinsOnFirstUse)
     EXPECT_TRUE(problems().empty());
 }
 
+TEST_F(NodeGraph, ReadsNeverOpenPins)
+{
+    TemporaryFolder folder;
+    const std::string before = folder.Path() + "/before.qsc";
+    const std::string after = folder.Path() + "/after.qsc";
+    ApiNode* open = make(NT_MAT_GLOSSY);
+    ApiNode* described = make(NT_TEX_ADD);
+    ASSERT_TRUE(graph().exportToFile(before));
+    Testing::clearGraphJournal();
+    const uint64_t level = Testing::changeLevel();
+
+    for (ApiNode* node : {open, described}) {
+        EXPECT_FALSE(node->hasPin(P_ALBEDO));
+        EXPECT_FALSE(node->hasPin("albedo"));
+        EXPECT_EQ(node->findPin(P_ALBEDO), ApiNode::NO_PIN);
+        EXPECT_EQ(node->pinInfo("albedo").id, P_UNKNOWN);
+        EXPECT_EQ(node->pinType(P_ALBEDO), PT_UNKNOWN);
+        EXPECT_EQ(node->pinTypeIx(60000), PT_UNKNOWN);
+        EXPECT_EQ(node->pinInfoIx(60000).index, ApiNode::NO_PIN);
+        EXPECT_EQ(node->connectedNode(P_ALBEDO), nullptr);
+        EXPECT_EQ(node->inputNodeIx(60000), nullptr);
+        EXPECT_EQ(node->ownedItem("albedo"), nullptr);
+    }
+    EXPECT_EQ(open->pinCount(), 0u);
+    EXPECT_EQ(described->pinCount(), 2u);
+    EXPECT_EQ(Testing::changeLevel(), level);
+    EXPECT_TRUE(Testing::graphJournal().empty()) << "reads are neither journaled nor refused";
+    ASSERT_TRUE(graph().exportToFile(after));
+    std::ifstream first(before), second(after);
+    std::stringstream a, b;
+    a << first.rdbuf();
+    b << second.rdbuf();
+    EXPECT_EQ(a.str(), b.str());
+
+    // A write opens the pin on the node type without a table; reads find it then.
+    EXPECT_TRUE(open->connectTo("albedo", nullptr));
+    EXPECT_TRUE(open->hasPin(P_ALBEDO));
+    EXPECT_EQ(open->pinCount(), 1u);
+}
+
 TEST_F(NodeGraph, ValuesTheSdkDoesNotKnowAreRefused)
 {
     EXPECT_EQ(make(NodeType(12345)), nullptr);
@@ -409,6 +450,14 @@ TEST_F(NodeGraph, CountAttributesDriveDynamicPins)
         {"composite by material count", NT_MAT_COMPOSITE, [](ApiNode* n) { return n->set(A_MATERIAL_COUNT, 2); },
          {PT_ENUM, PT_MATERIAL, PT_TEXTURE, PT_ENUM, PT_MATERIAL, PT_TEXTURE, PT_ENUM},
          [](ApiNode* n) { return n->set(A_MATERIAL_COUNT, 1); }, 4},
+        {"switch inputs of the kind it switches", NT_SWITCH_MATERIAL, [](ApiNode* n) { return n->set(A_PIN_COUNT, 2); },
+         {PT_MATERIAL, PT_MATERIAL}, [](ApiNode* n) { return n->set(A_PIN_COUNT, 1); }, 1},
+        {"shader inputs", NT_TEX_OSL, [](ApiNode* n) { return n->set(A_PIN_COUNT, 3); },
+         {PT_TEXTURE, PT_TEXTURE, PT_TEXTURE}, [](ApiNode* n) { return n->set(A_PIN_COUNT, 0); }, 0},
+        {"gradient control points", NT_TEX_GRADIENT, [](ApiNode* n) { return n->set(A_NUM_CONTROLPOINTS, 2); },
+         {PT_FLOAT, PT_TEXTURE, PT_FLOAT, PT_TEXTURE}, [](ApiNode* n) { return n->set(A_NUM_CONTROLPOINTS, 1); }, 2},
+        {"ramp control points", NT_VOLUME_RAMP, [](ApiNode* n) { return n->set(A_NUM_CONTROLPOINTS, 1); },
+         {PT_FLOAT, PT_FLOAT}, [](ApiNode* n) { return n->set(A_NUM_CONTROLPOINTS, 0); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -427,7 +476,7 @@ TEST_F(NodeGraph, CountAttributesDriveDynamicPins)
         EXPECT_FALSE(Testing::isLive(last)) << "a dropped pin releases its node";
         EXPECT_EQ(node->createInternalIx(first + c.after, NT_TEX_RGB), nullptr);
     }
-    EXPECT_EQ(problems().size(), 4u) << "one refused write past the pins per case";
+    EXPECT_EQ(problems().size(), std::size(cases)) << "one refused write past the pins per case";
 }
 
 TEST_F(NodeGraph, MeshesKeepOneMaterialPinAndCountsStayInRange)
@@ -563,6 +612,78 @@ TEST(ApiTimeSampling, SampleCountsFollowPeriodEndAndTimes)
         }
         EXPECT_EQ(c.sampling.sampleTime(c.samples), 0.0) << c.label;
     }
+}
+
+TEST(ApiValue, IntegersTakeTheNarrowestTypeThatHoldsThem)
+{
+    const struct
+    {
+        const char* label;
+        ApiValue value;
+        AttributeType type;
+        long long stored;
+    } cases[] = {
+        {"int", -3, AT_INT, -3},
+        {"unsigned", 7u, AT_INT, 7},
+        {"unsigned beyond int", 3000000000u, AT_LONG, 3000000000LL},
+        {"long", -5L, AT_INT, -5},
+        {"long beyond int", -(long(1) << 40), AT_LONG, -(1LL << 40)},
+        {"size_t", size_t(12), AT_INT, 12},
+        {"unsigned long long", 1ULL << 62, AT_LONG, 1LL << 62},
+        {"beyond long long", ~0ULL, AT_UNKNOWN, 0},
+        {"long long stays long", 1LL, AT_LONG, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.value.type(), c.type);
+        if (c.type == AT_INT) {
+            EXPECT_EQ(*static_cast<const int*>(c.value.data()), c.stored);
+        } else if (c.type == AT_LONG) {
+            EXPECT_EQ(*static_cast<const long long*>(c.value.data()), c.stored);
+        }
+    }
+    const ApiValue half = 0.5;
+    EXPECT_EQ(half.type(), AT_FLOAT);
+    EXPECT_EQ(*static_cast<const float*>(half.data()), 0.5f);
+    const std::string text = "displayColor";
+    const ApiValue borrowed = text;
+    EXPECT_EQ(borrowed.type(), AT_STRING);
+    EXPECT_EQ(static_cast<const char*>(borrowed.data()), text.c_str());
+}
+
+TEST_F(NodeGraph, StringsAndEveryIntegerWidthReachTheGraph)
+{
+    ApiNode* group = make(NT_GEO_GROUP);
+    const std::vector<ApiNode*> inputs(3);
+    EXPECT_TRUE(group->set(A_PIN_COUNT, inputs.size()));
+    EXPECT_EQ(group->dynPinCount(), 3u);
+    EXPECT_FALSE(group->set(A_PIN_COUNT, size_t(1) << 40)) << "too wide for the int count";
+    EXPECT_FALSE(group->set(A_PIN_COUNT, ~size_t(0)));
+    EXPECT_EQ(group->dynPinCount(), 3u);
+
+    ApiNode* light = make(NT_LIGHT_SPHERE);
+    EXPECT_TRUE(light->setPinValue(P_RADIUS, 0.25));
+    EXPECT_EQ(Testing::pinValue(light, P_RADIUS)->get<float>(), 0.25f);
+
+    const std::string pin = "name";
+    const std::string primvar = "displayColor";
+    ApiNode* attribute = make(NT_TEX_COLOUR_VERTEXATTRIBUTE);
+    attribute->setName(primvar);
+    EXPECT_EQ(attribute->name(), primvar);
+    EXPECT_TRUE(attribute->hasPin(pin));
+    EXPECT_EQ(attribute->findPin(pin), attribute->findPin(P_NAME));
+    EXPECT_EQ(attribute->pinType(pin), PT_STRING);
+    EXPECT_TRUE(attribute->setPinValue(pin, primvar));
+    EXPECT_EQ(Testing::pinValue(attribute, P_NAME)->text(), primvar);
+    EXPECT_EQ(attribute->connectedNode(pin), attribute->ownedItem(pin));
+
+    const std::string materialPin = light->pinInfo(P_MATERIAL1).name;
+    ApiNode* material = light->createInternal(materialPin, NT_MAT_DIFFUSE);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(light->inputNode(materialPin), material);
+    EXPECT_TRUE(light->connectTo(materialPin, nullptr));
+    EXPECT_FALSE(Testing::isLive(material));
+    EXPECT_EQ(problems(), (std::vector<std::string>{"set: value type differs from the attribute's", "set: no value"}));
 }
 
 // ---- change levels and the journal --------------------------------------------------------
