@@ -195,11 +195,12 @@ public:
     /// Whether the item has the attribute. Some node types have a fixed
     /// attribute list; the others take every attribute id the SDK knows.
     bool hasAttr(AttributeId id) const;
-    /// The attribute's declared type, else the type of its value, else AT_UNKNOWN.
+    /// The attribute's declared type (for one that takes several vector
+    /// widths, the width it holds), else the type of its value, else AT_UNKNOWN.
     AttributeType attrType(AttributeId id) const;
 
-    /// Sets a single value; false when refused (unknown attribute, a type
-    /// other than the declared one, dead item). Ends any animation of it.
+    /// Sets a single value; false when refused (unknown attribute, a type the
+    /// attribute does not take, no value, dead item). Ends any animation of it.
     bool set(AttributeId id, const ApiValue& value, bool evaluate = true);
 
     /// Sets an array of any type `ApiArrayType` names; the values (and
@@ -263,7 +264,7 @@ public:
     // Static pins come first (their number is `staticPinCount()`), dynamic
     // pins, made by a count attribute, after them. A node type without a pin
     // table opens a pin of any known id, short name or position the first
-    // time a call names it.
+    // time a write names it; reads never open a pin or change the node.
 
     bool hasPin(PinId id) const;
     bool hasPin(const char* name) const;
@@ -295,8 +296,11 @@ public:
     }
     ApiNode* createInternalIx(uint32_t index, NodeType type, bool configurePins = true, bool evaluate = true);
 
-    /// Writes a value into the pin's value node: the node the pin owns when
-    /// it is a value node, else a new value node of the pin's kind.
+    /// Writes a value into the pin's value node: the node the pin owns when it
+    /// is a value node that holds values of this type, else a new value node
+    /// of the pin's kind that does (a transform node keeps a matrix in
+    /// A_TRANSFORM, every other value node in A_VALUE). Refused when no value
+    /// node of the pin's kind holds such a value.
     bool setPinValue(PinId id, const ApiValue& value, bool evaluate = true);
     bool setPinValue(const char* name, const ApiValue& value, bool evaluate = true);
     bool setPinValue(const std::string& name, const ApiValue& value, bool evaluate = true)
