@@ -122,6 +122,21 @@ TEST_F(SessionWindows, MainWindowIsFetchedOnceAndHiddenOnStop)
     EXPECT_FALSE(Quorel::Testing::mainWindowShown());
 }
 
+TEST_F(SessionWindows, ShowingSucceedsWhenTheSdkGivesNoMainWindow)
+{
+    Quorel::Testing::setMainWindowAvailable(false);
+    StartScene();
+    TakeJournal();
+    EXPECT_TRUE(QuorelSession::ShowQuorelWindow(true));
+    EXPECT_TRUE(QuorelSession::ShowQuorelWindow(true));
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"ApiMainWindow::fetchOrCreateInstance",
+                                                        "ApiMainWindow::fetchOrCreateInstance"}))
+        << "asked again each time, never shown";
+    EXPECT_FALSE(QuorelSession::ShowQuorelWindow(false));
+    EXPECT_THAT(TakeJournal(), IsEmpty()) << "no window to hide";
+    EXPECT_FALSE(Quorel::Testing::mainWindowShown());
+}
+
 TEST_F(SessionWindows, LogAndDeviceWindowsOpenOnlyWhenAsked)
 {
     StartScene();

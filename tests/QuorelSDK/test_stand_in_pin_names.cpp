@@ -18,6 +18,8 @@ class StandInPinNames : public ::testing::Test
 protected:
     void SetUp() override { Quorel::Testing::resetGraph(); }
     void TearDown() override { Quorel::Testing::resetGraph(); }
+
+    Quorel::Testing::Recording recording; ///< so that refusals are journalled
 };
 
 } // namespace

@@ -26,4 +26,6 @@ protected:
         Quorel::Testing::clearEngineJournal();
         return journal;
     }
+
+    Quorel::Testing::Recording m_recording;
 };

@@ -550,18 +550,21 @@ bool ApiRootNodeGraph::exportToFile(const char* path, bool overwrite) const
         return false;
     if (!path || !*path)
         return call.refuse("no path");
-    if (!overwrite) {
-        if (std::FILE* existing = std::fopen(path, "rb")) {
-            std::fclose(existing);
-            return call.refuse("file exists");
-        }
-    }
     // ".qpak" paths get a package with copies of the referenced files, any
     // other path the scene text.
     Internal::SceneFileContent content;
     content.samples.push_back(
         Internal::snapshotScene(call.store, std::vector<const ApiNode*>(root->members.begin(), root->members.end())));
     content.files = content.samples.front().files;
+    // Files are read and written without the graph's lock, which every
+    // other caller of the graph waits for.
+    call.unlock();
+    if (!overwrite) {
+        if (std::FILE* existing = std::fopen(path, "rb")) {
+            std::fclose(existing);
+            return call.refuse("file exists");
+        }
+    }
     const std::string problem = Internal::writeSceneFile(path, content);
     return problem.empty() || call.refuse(problem);
 }
@@ -585,16 +588,15 @@ ApiNode& ApiProjectManager::applicationPreferences()
 
 void ApiChangeManager::update()
 {
-    uint64_t level;
-    {
+    // The graph's lock is let go before the engine reads the render target
+    // through the graph's own calls.
+    Internal::commitChanges([] {
         GraphCall call("update", nullptr, true);
-        level = call.store.changeLevel();
+        const uint64_t level = call.store.changeLevel();
         call.value(std::to_string(level));
         call.store.commit();
-    }
-    // Without the graph's lock: the engine reads the render target through
-    // the graph's own calls.
-    Internal::commitChanges(level);
+        return level;
+    });
 }
 
 } // namespace Quorel

@@ -2,6 +2,7 @@
 
 #include "Quorel/ApiRenderEngine.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ bool latestImage(RenderPassId pass, StoredImage& out);
 /// What the engine renders of a committed render target.
 struct RenderJob
 {
+    const ApiNode* target = nullptr; ///< the render target it was read from
     uint64_t changeLevel = 0;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -36,8 +38,11 @@ struct RenderJob
 /// thread never touches the graph). False when there is nothing to render.
 bool readRenderJob(ApiNode* renderTarget, RenderJob& job);
 
-/// Called by `ApiChangeManager::update()` after it has applied the graph's
-/// changes: starts rendering them under the graph's change level and returns it.
-uint64_t commitChanges(uint64_t graphLevel);
+/// Called by `ApiChangeManager::update()`: runs `commitGraph`, which applies
+/// the graph's changes and returns the graph's change level, then starts
+/// rendering them under that level. Commits run one at a time, so their
+/// levels rise in the order in which they read the graph, and a later
+/// commit's job replaces an earlier one's, never the other way round.
+void commitChanges(const std::function<uint64_t()>& commitGraph);
 
 } // namespace Quorel::Internal

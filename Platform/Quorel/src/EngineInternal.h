@@ -11,11 +11,16 @@
 namespace Quorel::Internal {
 
 /// Appends one entry to the journal of SDK calls that "Quorel/TestingEngine.h"
-/// reads. Thread-safe.
+/// reads, while a test records. Thread-safe.
 void journalCall(std::string entry);
 
 /// "true" or "false".
 const char* boolText(bool value);
+
+/// Reports one of the SDK's errors: to the registered log callback as a
+/// `LOG_ERROR` message, else as one line on standard error. Call it holding
+/// none of the stand-in's locks.
+void logError(const std::string& text);
 
 /// Files written beside their targets under temporary names and put in
 /// place together by `commit()`. What is not committed is removed when the

@@ -1,4 +1,5 @@
 #include "EngineInternal.h"
+#include "Recording.h"
 
 #include "Quorel/TestingEngine.h"
 
@@ -24,6 +25,7 @@ std::vector<std::string>& journal()
 
 void journalCall(std::string entry)
 {
+    if (!recording()) return;
     std::lock_guard<std::mutex> lock(journalMutex());
     journal().push_back(std::move(entry));
 }

@@ -1,5 +1,7 @@
 #include "GraphStore.h"
 
+#include "Recording.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -232,7 +234,12 @@ void GraphStore::destroyNode(ApiNode* node)
     if (!state->ownerNode && state->graph)
         if (ItemState* g = find(state->graph))
             g->members.erase(std::remove(g->members.begin(), g->members.end(), node), g->members.end());
-    mItems[node].reset();
+    if (recording()) {
+        mItems[node].reset();
+        return;
+    }
+    mItems.erase(node);
+    Quorel::Internal_NodeFactory::release(node);
 }
 
 ApiNode* GraphStore::copyNode(const ItemState& source, ApiNode* owner)
@@ -403,6 +410,12 @@ void GraphStore::updateDynamicPins(ApiNode* node)
         state.pins.push_back({P_UNKNOWN, kinds[i - state.staticPins], "", true, nullptr, false});
 }
 
+void GraphStore::record(Testing::GraphJournalEntry call)
+{
+    if (recording())
+        mJournal.push_back(std::move(call));
+}
+
 size_t GraphStore::liveNodeCount() const
 {
     size_t count = 0;
@@ -410,39 +423,6 @@ size_t GraphStore::liveNodeCount() const
         if (state && !state->isGraph && !state->permanent)
             ++count;
     return count;
-}
-
-void GraphStore::describe(std::ostream& out, const std::vector<const ApiNode*>& roots)
-{
-    for (const ApiNode* node : roots)
-        describeNode(out, node, 0);
-}
-
-void GraphStore::describeNode(std::ostream& out, const ApiNode* node, int depth)
-{
-    const ItemState* state = find(node);
-    if (!state)
-        return;
-    const std::string indent(size_t(depth) * 2, ' ');
-    out << indent << "node #" << state->serial << " type " << int(state->type) << " \"" << state->name << "\"\n";
-    for (const auto& [id, attr] : state->attrs)
-        out << indent << "  attr " << id << ' '
-            << summarize(attr.type, attr.bytes.empty() ? nullptr : attr.bytes.data(), attr.count,
-                         attr.isArray || !attr.sampleTimes.empty())
-            << (attr.sampleTimes.empty() ? "" : " animated") << '\n';
-    for (uint32_t i = 0; i < state->pins.size(); ++i) {
-        const PinSlot& pin = state->pins[i];
-        out << indent << "  pin " << i << " id " << int(pin.id) << " kind " << int(pin.kind);
-        if (!pin.node) {
-            out << " empty\n";
-        } else if (pin.owned) {
-            out << " owns\n";
-            describeNode(out, pin.node, depth + 2);
-        } else {
-            const ItemState* target = find(pin.node);
-            out << " links #" << (target ? target->serial : 0) << '\n';
-        }
-    }
 }
 
 void GraphStore::reset()
@@ -485,6 +465,8 @@ GraphCall::GraphCall(const char* op, const ApiItem* item, bool writes, bool eval
 
 GraphCall::~GraphCall()
 {
+    if (!mLock.owns_lock())
+        mLock.lock();
     if (mWrites || mEntry.refused)
         store.record(std::move(mEntry));
 }

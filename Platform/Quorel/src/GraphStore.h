@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,18 +16,23 @@
 
 // The state behind every item handle of the node graph.
 //
-// Handles versus state. Clients hold raw `ApiItem*`. To tell a dead handle
-// from a live one without undefined behaviour, handle objects are never
-// freed: the registry maps each handle ever issued to its state, and a
-// destroyed item keeps its entry with the state released. A handle that is
-// not in the registry was never issued. The cost is one small entry per node
-// ever created, which a stand-in for tests can afford.
+// Handles versus state. Clients hold raw `ApiItem*`; the registry maps each
+// live handle to its state and nothing ever reads through a handle, so a
+// call on a handle that is not in the registry is refused. A destroyed node
+// normally leaves the registry and its handle is freed, which keeps a long
+// render's registry at the size of its graph. While a test records
+// (`Testing::Recording`) a destroyed node instead keeps its entry with the
+// state released and its handle is never freed: the address is never given
+// out again, so tests can tell a dead handle from a live one ("destroyed
+// item" rather than "unknown item").
 //
 // Locking. One mutex, `GraphStore::mutex`, guards everything here: the
 // registry and all item states, the journal and the change levels. Every
 // public call of the node graph, the project manager and the testing header
 // takes it for its whole duration (through `GraphCall` or a lock guard), and
 // nothing called under it takes another lock or calls back into clients.
+// The one exception is `exportToFile`, which lets it go after taking its
+// snapshot, before it reads referenced files and writes its own.
 
 namespace Quorel {
 
@@ -39,6 +43,7 @@ public:
     static ApiNode* node() { return new ApiNode(); }
     static ApiNodeGraph* graph() { return new ApiNodeGraph(); }
     static ApiRootNodeGraph* rootGraph() { return new ApiRootNodeGraph(); }
+    static void release(ApiNode* node) { delete node; }
 };
 
 } // namespace Quorel
@@ -116,7 +121,8 @@ public:
 
     /// A new node. Internal nodes name their owner, graph nodes join `graph`.
     ApiNode* createNode(NodeType type, ApiNodeGraph* graph, ApiNode* owner, bool configurePins);
-    /// Destroys a node, what its pins own, and every link to it.
+    /// Destroys a node, what its pins own, and every link to it; frees its
+    /// handle unless a test records.
     void destroyNode(ApiNode* node);
     /// A deep copy of `source` owned by `owner`.
     ApiNode* copyNode(const ItemState& source, ApiNode* owner);
@@ -146,14 +152,12 @@ public:
     uint64_t changeLevel() const { return mChangeLevel; }
     uint64_t committedLevel() const { return mCommittedLevel; }
 
-    void record(Testing::GraphJournalEntry call) { mJournal.push_back(std::move(call)); }
+    /// Appends to the journal while a test records.
+    void record(Testing::GraphJournalEntry call);
     std::vector<Testing::GraphJournalEntry>& journal() { return mJournal; }
 
     /// Live nodes other than the project manager's.
     size_t liveNodeCount() const;
-
-    /// Writes a text description of `roots` and everything their pins own.
-    void describe(std::ostream& out, const std::vector<const ApiNode*>& roots);
 
     /// Destroys every node of the root graph, empties the project manager's
     /// items and the journal and sets the change levels to 0.
@@ -164,9 +168,8 @@ private:
 
     ItemState& add(ApiItem* handle, std::unique_ptr<ItemState> state);
     void configurePins(ApiNode* node);
-    void describeNode(std::ostream& out, const ApiNode* node, int depth);
 
-    std::unordered_map<const ApiItem*, std::unique_ptr<ItemState>> mItems; ///< null state: destroyed
+    std::unordered_map<const ApiItem*, std::unique_ptr<ItemState>> mItems; ///< null state: destroyed while recording
     ApiRootNodeGraph* mRoot = nullptr;
     ApiNode* mProjectSettings = nullptr;
     ApiNode* mApplicationPreferences = nullptr;
@@ -206,6 +209,10 @@ public:
     bool refuse(std::string problem);
     /// Marks the call accepted: raises the change level.
     void accept() { store.raise(); }
+    /// Lets the lock go for the rest of the call, for work that touches no
+    /// graph state (file I/O). States found before are not to be used after
+    /// it; the call is journalled under the lock again when it ends.
+    void unlock() { mLock.unlock(); }
 
 private:
     std::unique_lock<std::mutex> mLock;

@@ -20,13 +20,6 @@ bool isLiveNode(const ApiNode* node)
     return state && !state->isGraph;
 }
 
-void describeNodes(std::ostream& out, const std::vector<const ApiNode*>& roots)
-{
-    GraphStore& store = GraphStore::instance();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    store.describe(out, roots);
-}
-
 } // namespace Quorel::Internal
 
 namespace Quorel::Testing {

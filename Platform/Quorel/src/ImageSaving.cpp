@@ -140,6 +140,7 @@ struct SaveRequest
     ExrCompressionType compression = EXR_COMPRESSION_ZIP;
     float compressionLevel = 45.0f;
     std::vector<std::pair<std::string, std::string>> metadata;
+    bool failWhenWritten = false; ///< `Testing::setAsyncSavesFail`
 };
 
 bool isPng(ImageSaveFormat f)
@@ -427,6 +428,7 @@ struct SaveService
     std::condition_variable wake;  ///< writer: a request or the end
     std::condition_variable idle;  ///< waiters: the queue ran dry
     bool deepAvailable = true;
+    bool asyncSavesFail = false;
     std::deque<SaveRequest> queue;
     bool writing = false;          ///< the writer holds a request
     bool ending = false;
@@ -445,6 +447,7 @@ struct SaveService
     void enqueue(SaveRequest&& r)
     {
         std::lock_guard<std::mutex> lock(mutex);
+        r.failWhenWritten = asyncSavesFail;
         queue.push_back(std::move(r));
         if (!writer.joinable()) writer = std::thread([this] { run(); });
         wake.notify_one();
@@ -461,7 +464,9 @@ struct SaveService
             queue.pop_front();
             writing = true;
             lock.unlock();
-            execute(r);
+            // Its caller heard only that it was accepted: the log is where a
+            // failure shows.
+            if (r.failWhenWritten || !execute(r)) Internal::logError("Cannot save the render passes to " + r.target);
             lock.lock();
             writing = false;
             if (queue.empty()) idle.notify_all();
@@ -607,6 +612,7 @@ void resetImageSaving()
 {
     Testing::waitForAsyncSaves();
     Testing::setDeepImagesAvailable(true);
+    Testing::setAsyncSavesFail(false);
 }
 
 } // namespace Internal
@@ -618,6 +624,13 @@ void setDeepImagesAvailable(bool available)
     SaveService& s = saves();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.deepAvailable = available;
+}
+
+void setAsyncSavesFail(bool fail)
+{
+    SaveService& s = saves();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.asyncSavesFail = fail;
 }
 
 void waitForAsyncSaves()

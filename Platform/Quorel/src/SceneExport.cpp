@@ -26,15 +26,57 @@ const char* const kSceneHeader = "quorel scene 1";
 const char* const kPackageHeader = "quorel package 1";
 const char* const kSceneEntry = "scene.qsc";
 
-/// `text` in double quotes, with quotes and backslashes escaped.
+/// `text` in double quotes. Quotes and backslashes get a backslash, line
+/// breaks, tabs and other control characters become \n, \r, \t or \xHH,
+/// so that every text stays on its line.
 std::string quoted(const std::string& text)
 {
+    static const char hex[] = "0123456789abcdef";
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') out += {'\\', c};
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) out += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        else out += c;
     }
     return out + '"';
+}
+
+/// The short form of an attribute's value on its `attr` line.
+std::string attributeText(const AttrSlot& attr)
+{
+    const bool several = attr.isArray || !attr.sampleTimes.empty();
+    if ((attr.type == AT_STRING || attr.type == AT_FILENAME) && !several)
+        return quoted(attr.bytes.empty() ? std::string() : reinterpret_cast<const char*>(attr.bytes.data()));
+    return summarize(attr.type, attr.bytes.empty() ? nullptr : attr.bytes.data(), attr.count, several) +
+           (attr.sampleTimes.empty() ? "" : " animated");
+}
+
+/// The node's lines: the node, its attributes, its pins, and after each
+/// owning pin the owned node, two spaces deeper.
+void describeNode(GraphStore& store, std::ostream& out, const ApiNode* node, int depth)
+{
+    const ItemState* state = store.find(node);
+    if (!state) return;
+    const std::string indent(size_t(depth) * 2, ' ');
+    out << indent << "node #" << state->serial << " type " << int(state->type) << ' ' << quoted(state->name) << '\n';
+    for (const auto& [id, attr] : state->attrs) out << indent << "  attr " << id << ' ' << attributeText(attr) << '\n';
+    for (uint32_t i = 0; i < state->pins.size(); ++i) {
+        const PinSlot& pin = state->pins[i];
+        out << indent << "  pin " << i << " id " << int(pin.id) << " kind " << int(pin.kind);
+        if (!pin.node) {
+            out << " empty\n";
+        } else if (pin.owned) {
+            out << " owns\n";
+            describeNode(store, out, pin.node, depth + 2);
+        } else {
+            const ItemState* target = store.find(pin.node);
+            out << " links #" << (target ? target->serial : 0) << '\n';
+        }
+    }
 }
 
 /// The file an AT_FILENAME value names: its package when it has one.
@@ -59,11 +101,15 @@ const ApiNode* topOwner(GraphStore& store, const ApiNode* node)
     return state && !state->isGraph ? node : nullptr;
 }
 
-std::string baseName(const std::string& path)
+/// The package entry of the `k`-th referenced file: its base name, with
+/// control characters made "_" because entry names end at their line.
+std::string entryName(size_t k, const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return name.empty() ? "file" : name;
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    return "files/" + std::to_string(k) + "/" + (name.empty() ? "file" : name);
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes)
@@ -131,7 +177,7 @@ SceneSample snapshotScene(GraphStore& store, const std::vector<const ApiNode*>& 
         }
     }
     std::ostringstream out;
-    store.describe(out, tops);
+    for (const ApiNode* top : tops) describeNode(store, out, top, 0);
     sample.text = out.str();
     return sample;
 }
@@ -160,7 +206,7 @@ std::string writeSceneFile(const std::string& path, const SceneFileContent& cont
     if (packed && content.packFiles)
         for (size_t i = 0; i < content.files.size(); ++i)
             if (readWholeFile(content.files[i], copies[i]))
-                entries[i] = "files/" + std::to_string(i + 1) + "/" + baseName(content.files[i]);
+                entries[i] = entryName(i + 1, content.files[i]);
     const std::string text = sceneText(content, entries, packed);
 
     std::string problem;
@@ -304,17 +350,72 @@ void ApiGeometryExporter::destroy() {}
 namespace Testing {
 namespace {
 
+/// The value of a hexadecimal digit; -1 for any other character.
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 /// Reads a quoted text at `at` (escapes undone) and moves past it.
 bool readQuoted(const std::string& line, size_t& at, std::string& out)
 {
     if (at >= line.size() || line[at] != '"') return false;
     out.clear();
     for (++at; at < line.size(); ++at) {
-        if (line[at] == '\\' && at + 1 < line.size()) out += line[++at];
-        else if (line[at] == '"') return ++at, true;
-        else out += line[at];
+        const char c = line[at];
+        if (c == '"') return ++at, true;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++at >= line.size()) return false;
+        switch (line[at]) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x': {
+            const int high = at + 2 < line.size() ? hexDigit(line[at + 1]) : -1;
+            const int low = high >= 0 ? hexDigit(line[at + 2]) : -1;
+            if (low < 0) return false;
+            out += char(high * 16 + low);
+            at += 2;
+            break;
+        }
+        default: out += line[at]; break;
+        }
     }
     return false;
+}
+
+/// Reads one line of a sample into `sample`: a node, or a text attribute of
+/// the node before it. False for a node line that does not parse.
+bool readSampleLine(const std::string& line, SceneFile::Sample& sample)
+{
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return true;
+    if (line.compare(first, 6, "node #") == 0) {
+        SceneFile::Node node;
+        std::istringstream fields(line.substr(first + 6));
+        std::string word;
+        if (!(fields >> node.serial >> word >> node.type) || word != "type") return false;
+        size_t at = line.find('"', first);
+        if (at == std::string::npos || !readQuoted(line, at, node.name) || at != line.size()) return false;
+        sample.nodes.push_back(std::move(node));
+        return true;
+    }
+    if (line.compare(first, 5, "attr ") == 0 && !sample.nodes.empty()) {
+        std::istringstream fields(line.substr(first + 5));
+        int id = 0;
+        if (!(fields >> id)) return false;
+        size_t at = line.find(' ', first + 5);
+        std::string text;
+        if (at != std::string::npos && readQuoted(line, ++at, text) && at == line.size())
+            sample.nodes.back().texts[id] = std::move(text);
+    }
+    return true;
 }
 
 bool startsWith(const std::string& text, const char* prefix)
@@ -336,8 +437,8 @@ bool parseSceneText(const std::string& text, SceneFile& file)
                 sample = nullptr;
                 continue;
             }
-            const size_t first = line.find_first_not_of(' ');
-            if (first != std::string::npos && line.compare(first, 6, "node #") == 0) ++sample->nodeCount;
+            if (!readSampleLine(line, *sample)) return false;
+            sample->nodeCount = sample->nodes.size();
             sample->text += line + '\n';
         } else if (startsWith(line, "frame duration ")) {
             file.frameDuration = std::stod(line.substr(15));

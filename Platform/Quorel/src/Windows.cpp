@@ -4,8 +4,10 @@
 #include "EngineInternal.h"
 #include "Quorel/TestingEngine.h"
 
+#include <cstdio>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace Quorel {
 
@@ -21,6 +23,7 @@ struct WindowState
 {
     std::mutex mutex;
     ApiMainWindow* window = nullptr; ///< under mutex; allocated once, never destroyed
+    bool available = true;           ///< under mutex; fetchOrCreateInstance gives the window
     bool created = false;            ///< under mutex; fetched since the last reset
     bool shown = false;              ///< under mutex
     int logWindowOpens = 0;          ///< under mutex
@@ -32,8 +35,10 @@ struct WindowState
 
 WindowState& windows()
 {
-    static WindowState state;
-    return state;
+    // Never destroyed: the render and writer threads, joined by static
+    // destructors, may still report to the log.
+    static WindowState* state = new WindowState();
+    return *state;
 }
 
 } // namespace
@@ -44,6 +49,7 @@ ApiMainWindow* ApiMainWindow::fetchOrCreateInstance(CloseCallback onClose, void*
     WindowState& w = windows();
     w.onClose.set(onClose, user);
     std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.available) return nullptr;
     if (!w.window) w.window = MainWindowAccess::create();
     w.created = w.window != nullptr;
     return w.window;
@@ -89,12 +95,19 @@ void ApiLogManager::openQuorelLogWindow()
 
 namespace Internal {
 
+void logError(const std::string& text)
+{
+    if (!windows().log.invoke<false>(ApiLogManager::LOG_ERROR, text.c_str()))
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void resetWindows()
 {
     WindowState& w = windows();
     w.onClose.set(nullptr, nullptr);
     w.log.set(nullptr, nullptr);
     std::lock_guard<std::mutex> lock(w.mutex);
+    w.available = true;
     w.created = false;
     w.shown = false;
     w.logWindowOpens = 0;
@@ -103,6 +116,14 @@ void resetWindows()
 } // namespace Internal
 
 namespace Testing {
+
+void setMainWindowAvailable(bool available)
+{
+    WindowState& w = windows();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.available = available;
+    if (!available) w.created = w.shown = false;
+}
 
 bool mainWindowShown()
 {

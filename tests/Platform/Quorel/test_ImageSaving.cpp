@@ -2,6 +2,7 @@
 #include "Quorel/ApiOutputColorSpaceInfo.h"
 #include "Quorel/ApiRenderEngine.h"
 #include "Quorel/TestingEngine.h"
+#include "Platform/Quorel/SdkErrors.h"
 
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfDeepFrameBuffer.h>
@@ -309,6 +310,26 @@ TEST_F(ImageSaving, AsyncSaveUsesTheImagesOfTheCall)
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(png, png + 5 * 3 * 4), beauty.pixels);
     stbi_image_free(png);
+}
+
+TEST_F(ImageSaving, AnAcceptedSaveThatFailsLaterIsReportedInTheLog)
+{
+    SdkErrors errors;
+    const auto save = [&](const std::string& target, const char* name) {
+        const RenderPassExport pass = {RENDER_PASS_BEAUTY, name};
+        return ApiRenderEngine::saveRenderPasses(target.c_str(), &pass, 1, IMAGE_SAVE_FORMAT_PNG_8, nullptr,
+                                                 PREMULTIPLIED_ALPHA_TYPE_NONE, EXR_COMPRESSION_ZIP, 45.0f, nullptr,
+                                                 0, true);
+    };
+    Testing::setAsyncSavesFail(true);
+    EXPECT_TRUE(save(folder, "failed.png")) << "accepted";
+    Testing::setAsyncSavesFail(false);
+    EXPECT_TRUE(save(folder + "missing/", "missing.png")) << "accepted";
+    EXPECT_TRUE(save(folder, "kept.png"));
+    Testing::waitForAsyncSaves();
+    EXPECT_EQ(files(), std::vector<std::string>{"kept.png"});
+    EXPECT_EQ(errors.messages(), (std::vector<std::string>{"Cannot save the render passes to " + folder,
+                                                            "Cannot save the render passes to " + folder + "missing/"}));
 }
 
 TEST(ColorSpaceInfo, RecordsWhatItWasCreatedWith)

@@ -46,6 +46,8 @@ protected:
             out.push_back(entry.op + ": " + entry.problem);
         return out;
     }
+
+    Testing::Recording recording; ///< the journal, and dead handles stay dead
 };
 
 NodeType ownedType(const ApiNode* node, PinId pin)
@@ -585,6 +587,49 @@ TEST_F(NodeGraph, AnimatedAttributesKeepEverySample)
     EXPECT_EQ(kept->get<QuorelVec::Matrix<float>>(1)[0][3], 1.0f);
     EXPECT_EQ(problems(), (std::vector<std::string>{"setAnim: sample count differs from the time sampling's",
                                                     "setAnim: value count is not a multiple of the sample count"}));
+}
+
+TEST(Recording, JournalsAndDeadHandlesOnlyWhileATestRecords)
+{
+    Testing::resetEngine();
+    Testing::setEngineMode(Testing::EngineMode::Manual);
+    Testing::resetGraph();
+    ApiRootNodeGraph& graph = ApiProjectManager::rootNodeGraph();
+    ApiNode* freed = ApiNode::create(NT_GEO_GROUP, graph, true);
+    ApiNode* kept = ApiNode::create(NT_GEO_GROUP, graph, true);
+    freed->setName("not journalled");
+    ApiRenderEngine::setFps(30.0f);
+    freed->destroy();
+    EXPECT_TRUE(Testing::graphJournal().empty());
+    EXPECT_TRUE(Testing::engineJournal().empty());
+    EXPECT_FALSE(Testing::isLive(freed));
+    {
+        Testing::Recording outer;
+        {
+            Testing::Recording inner;
+            kept->destroy();
+        }
+        // The outer guard still records. Nothing was created since `freed`
+        // went, so its address names no node.
+        kept->setName("dead");
+        freed->setName("gone");
+        ApiRenderEngine::setFps(25.0f);
+        std::vector<std::string> problems;
+        for (const Testing::GraphJournalEntry& entry : Testing::graphRefusals())
+            problems.push_back(entry.op + ": " + entry.problem);
+        EXPECT_EQ(problems, (std::vector<std::string>{"setName: destroyed item", "setName: unknown item"}));
+        EXPECT_EQ(Testing::graphJournal().front().op, "destroy");
+        EXPECT_EQ(Testing::engineJournal(), std::vector<std::string>{"ApiRenderEngine::setFps(25.000000)"});
+    }
+    Testing::clearGraphJournal();
+    Testing::clearEngineJournal();
+    kept->setName("still dead");
+    ApiRenderEngine::setFps(24.0f);
+    EXPECT_TRUE(Testing::graphJournal().empty());
+    EXPECT_TRUE(Testing::engineJournal().empty());
+    EXPECT_EQ(Testing::liveNodeCount(), 0u);
+    Testing::resetGraph();
+    Testing::resetEngine();
 }
 
 TEST(ApiTimeSampling, SampleCountsFollowPeriodEndAndTimes)

@@ -23,6 +23,8 @@ protected:
         Testing::setEngineMode(Testing::EngineMode::Manual);
     }
     void TearDown() override { Testing::resetEngine(); }
+
+    Testing::Recording recording;
 };
 
 struct Received

@@ -2,13 +2,19 @@
 #include "Quorel/ApiRenderEngine.h"
 #include "Quorel/Testing.h"
 #include "Quorel/TestingEngine.h"
+#include "Platform/Quorel/SdkErrors.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,6 +112,7 @@ protected:
         return s;
     }
 
+    Testing::Recording recording; ///< a destroyed target stays dead
     ApiNode* target = nullptr;
     ApiNode* environment = nullptr;
     Deliveries seen;
@@ -230,4 +237,204 @@ TEST_F(RunningEngine, WithoutARenderableTargetNothingRenders)
     ApiChangeManager::update();
     EXPECT_EQ(statistics().renderState, uint32_t(RENDER_STATE_WAITING)) << "empty film";
     EXPECT_EQ(seen.batchCount(), 0);
+}
+
+TEST_F(RunningEngine, AFilmThatCannotBeAllocatedWaitsWithOneError)
+{
+    SdkErrors errors;
+    const uint64_t beautyBytes = 8 * 4 * 4;
+    Testing::setFilmMemory(beautyBytes - 1);
+    ApiChangeManager::update();
+    ASSERT_TRUE(Testing::waitForRenderState(RENDER_STATE_WAITING, kPatience));
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_NE(errors.messages()[0].find("8 x 4"), std::string::npos) << errors.messages()[0];
+    EXPECT_EQ(seen.batchCount(), 0);
+
+    // Once the passes fit, the next commit renders.
+    Testing::setFilmMemory(beautyBytes);
+    ApiChangeManager::update();
+    ASSERT_TRUE(Testing::waitForRenderState(RENDER_STATE_FINISHED, kPatience));
+    ApiRenderEngine::pauseRendering();
+    EXPECT_EQ(seen.batchCount(), 4);
+    EXPECT_EQ(errors.messages().size(), 1u);
+}
+
+namespace {
+
+/// Waits until `ready` holds; a safety limit, not a measurement.
+template <typename Ready>
+bool eventually(Ready ready)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+/// Image and statistics callbacks around a pause or stop: the first delivery
+/// holds (it blocks until released, or calls `fromInside` itself), and every
+/// call after the pause or stop returned is counted.
+struct HeldDelivery
+{
+    void (*fromInside)() = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;   ///< under mutex
+    bool released = false; ///< under mutex
+    std::atomic<bool> holdReturned{false};
+    std::atomic<bool> returnedDuringDelivery{false};
+    std::atomic<int> batches{0};
+    std::atomic<int> lateImages{0};
+    std::atomic<int> lateStatistics{0};
+
+    static void onImages(const ApiArray<ApiRenderImage>&, void* user)
+    {
+        auto* h = static_cast<HeldDelivery*>(user);
+        if (h->holdReturned) ++h->lateImages;
+        if (h->batches++ > 0) return;
+        if (h->fromInside) {
+            h->fromInside();
+            h->holdReturned = true;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->inside = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
+        if (h->holdReturned) h->returnedDuringDelivery = true;
+    }
+    static void onStatistics(void* user)
+    {
+        auto* h = static_cast<HeldDelivery*>(user);
+        if (h->holdReturned) ++h->lateStatistics;
+    }
+};
+
+} // namespace
+
+TEST_F(RunningEngine, PauseAndStopWaitForTheDeliveryInFlightAndEndTheStatistics)
+{
+    struct Case
+    {
+        const char* name;
+        void (*hold)();
+        RenderState state;
+        bool fromCallback;
+    };
+    const Case cases[] = {
+        {"pause", ApiRenderEngine::pauseRendering, RENDER_STATE_PAUSED, false},
+        {"stop", ApiRenderEngine::stopRendering, RENDER_STATE_STOPPED, false},
+        {"pause from the image callback", ApiRenderEngine::pauseRendering, RENDER_STATE_PAUSED, true},
+        {"stop from the image callback", ApiRenderEngine::stopRendering, RENDER_STATE_STOPPED, true},
+    };
+    setMaxSamples(1 << 30);
+    for (const Case& c : cases) {
+        // Nothing left of the case before: the first delivery is this case's.
+        ApiRenderEngine::stopRendering();
+        ApiRenderEngine::continueRendering();
+        HeldDelivery held;
+        held.fromInside = c.fromCallback ? c.hold : nullptr;
+        ApiRenderEngine::setOnNewImageCallback(HeldDelivery::onImages, &held);
+        ApiRenderEngine::setOnNewStatisticsCallback(HeldDelivery::onStatistics, &held);
+        setBackground(QuorelVec::Vec3<float>(0.5f, 0.5f, 0.5f));
+        ApiChangeManager::update();
+
+        if (!c.fromCallback) {
+            {
+                std::unique_lock<std::mutex> lock(held.mutex);
+                ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::duration<double>(kPatience),
+                                                  [&] { return held.inside; }))
+                    << c.name;
+            }
+            std::thread host([&] {
+                c.hold();
+                held.holdReturned = true;
+            });
+            // The call has begun once the engine shows its state; it must
+            // not return while the image callback still runs.
+            ASSERT_TRUE(eventually([&] { return statistics().renderState == uint32_t(c.state); })) << c.name;
+            EXPECT_FALSE(held.holdReturned) << c.name;
+            {
+                std::lock_guard<std::mutex> lock(held.mutex);
+                held.released = true;
+            }
+            held.changed.notify_all();
+            host.join();
+        }
+        ASSERT_TRUE(Testing::waitForRenderState(c.state, kPatience)) << c.name;
+        // Removing the callbacks waits for calls in flight: a late one would
+        // be counted before these return.
+        ApiRenderEngine::setOnNewImageCallback(nullptr, nullptr);
+        ApiRenderEngine::setOnNewStatisticsCallback(nullptr, nullptr);
+        EXPECT_TRUE(held.holdReturned) << c.name;
+        EXPECT_FALSE(held.returnedDuringDelivery) << c.name;
+        EXPECT_EQ(held.batches, 1) << c.name;
+        EXPECT_EQ(held.lateImages, 0) << c.name;
+        EXPECT_EQ(held.lateStatistics, 0) << c.name;
+        if (c.state == RENDER_STATE_PAUSED) {
+            EXPECT_EQ(statistics().samplesPerPixel, 1u) << c.name;
+        }
+    }
+}
+
+TEST_F(RunningEngine, ConcurrentCommitsEndOnTheLatestGraphAtTheHighestLevel)
+{
+    ApiRenderEngine::setAsyncTonemapParams(TONEMAP_BUFFER_TYPE_HDR, false, NAMED_COLOR_SPACE_LINEAR_SRGB,
+                                           PREMULTIPLIED_ALPHA_TYPE_NONE);
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 2; ++t)
+        hosts.emplace_back([this, t] {
+            for (int round = 0; round < 40; ++round) {
+                environment->setPinValue(P_TEXTURE, QuorelVec::Vec3<float>(float(t), float(round) / 64.0f, 1.0f));
+                ApiChangeManager::update();
+            }
+        });
+    for (std::thread& host : hosts) host.join();
+    ASSERT_TRUE(Testing::waitForRenderState(RENDER_STATE_FINISHED, kPatience));
+    ApiRenderEngine::pauseRendering();
+
+    EXPECT_EQ(Testing::committedChangeLevel(), Testing::changeLevel());
+    EXPECT_EQ(statistics().changeLevel, Testing::committedChangeLevel());
+    const std::optional<Testing::Value> latest = Testing::pinValue(environment, P_TEXTURE);
+    ASSERT_TRUE(latest);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    EXPECT_TRUE(std::is_sorted(seen.updateLevels.begin(), seen.updateLevels.end()))
+        << "a job started at a lower level than one before it";
+    ASSERT_FALSE(seen.images.empty());
+    EXPECT_EQ(seen.images.back().changeLevel, Testing::committedChangeLevel());
+    float rgb[3];
+    std::memcpy(rgb, seen.first.back().data(), sizeof rgb);
+    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(rgb[c], latest->get<float>(c)) << c;
+}
+
+TEST_F(RunningEngine, TheImageCallbackCanSaveTheBatchItIsGiven)
+{
+    struct Saves
+    {
+        std::string folder;
+        std::atomic<int> accepted{0};
+        std::atomic<int> refused{0};
+    } saves;
+    TemporaryFolder folder;
+    saves.folder = folder.Path();
+    setMaxSamples(2);
+    ApiRenderEngine::setOnNewImageCallback(
+        [](const ApiArray<ApiRenderImage>&, void* user) {
+            auto* s = static_cast<Saves*>(user);
+            const RenderPassExport pass{RENDER_PASS_BEAUTY, "beauty.png"};
+            const bool saved =
+                ApiRenderEngine::saveRenderPasses(s->folder.c_str(), &pass, 1, IMAGE_SAVE_FORMAT_PNG_8, nullptr,
+                                                  PREMULTIPLIED_ALPHA_TYPE_NONE, EXR_COMPRESSION_ZIP, 45.0f, nullptr,
+                                                  0, false);
+            ++(saved ? s->accepted : s->refused);
+        },
+        &saves);
+    ApiChangeManager::update();
+    ASSERT_TRUE(Testing::waitForRenderState(RENDER_STATE_FINISHED, kPatience));
+    ApiRenderEngine::setOnNewImageCallback(nullptr, nullptr);
+    EXPECT_EQ(saves.accepted, 2);
+    EXPECT_EQ(saves.refused, 0);
+    EXPECT_FALSE(folder.ReadFile("beauty.png").empty());
 }

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Quorel;
@@ -53,6 +59,7 @@ protected:
     /// Nodes of the export of `target`: all but the unrelated one.
     static size_t exportedNodeCount() { return Testing::liveNodeCount() - 1; }
 
+    Testing::Recording recording;
     TemporaryFolder folder;
     std::string texturePath;
     ApiNode* target = nullptr;
@@ -84,6 +91,76 @@ TEST_F(SceneExport, GraphExportRoundTripsItsNodesAsTextOrPackage)
     EXPECT_EQ(package.files[0].state, "packed");
     EXPECT_EQ(package.entries.at(package.files[0].entry), folder.ReadFile("bricks.png"));
     EXPECT_EQ(files(), (std::vector<std::string>{"bricks.png", "scene.QPAK", "scene.qsc"}));
+}
+
+TEST_F(SceneExport, NamesTextsAndPathsWithQuotesAndLineBreaksRoundTrip)
+{
+    const std::vector<std::string> names = {"say \"hi\"", "back\\slash\\", "two\nlines\r\n", "tab\tand \x01 bell"};
+    std::vector<ApiNode*> named;
+    for (const std::string& name : names) {
+        named.push_back(ApiNode::create(NT_GEO_GROUP, graph(), true));
+        named.back()->setName(name.c_str());
+    }
+    const std::string shader = "shader tint(\n    string label = \"a\\\\b\",\n)\n{\n}\n";
+    ApiNode* osl = ApiNode::create(NT_TEX_OSL, graph(), true);
+    ASSERT_TRUE(osl->set(A_SHADER_CODE, shader.c_str()));
+    const std::string oddFile = "odd \"file\"\nname.png";
+    folder.WriteFile(oddFile, "bytes");
+    ASSERT_TRUE(texture->set(A_FILENAME, ApiFilePath(nullptr, path(oddFile).c_str())));
+
+    for (const char* file : {"odd.qsc", "odd.qpak"}) {
+        ASSERT_TRUE(graph().exportToFile(path(file).c_str(), true)) << file;
+        const Testing::SceneFile read = Testing::readSceneFile(path(file));
+        ASSERT_TRUE(read.valid) << file;
+        ASSERT_EQ(read.samples.size(), 1u) << file;
+        const Testing::SceneFile::Sample& sample = read.samples[0];
+        EXPECT_EQ(sample.nodeCount, Testing::liveNodeCount()) << file;
+        std::vector<std::string> readNames;
+        const Testing::SceneFile::Node* readOsl = nullptr;
+        for (const Testing::SceneFile::Node& node : sample.nodes) {
+            if (node.type == NT_GEO_GROUP && !node.name.empty()) readNames.push_back(node.name);
+            if (node.type == NT_TEX_OSL) readOsl = &node;
+        }
+        EXPECT_EQ(readNames, names) << file;
+        ASSERT_NE(readOsl, nullptr) << file;
+        EXPECT_EQ(readOsl->texts.at(A_SHADER_CODE), shader) << file;
+        ASSERT_EQ(read.files.size(), 1u) << file;
+        EXPECT_EQ(read.files[0].path, path(oddFile)) << file;
+    }
+    EXPECT_EQ(Testing::readSceneFile(path("odd.qpak")).entries.size(), 2u) << "the scene text and the odd file";
+}
+
+TEST_F(SceneExport, GraphExportReadsAndWritesItsFilesWithoutHoldingTheGraph)
+{
+    // The referenced file is a pipe: the export's read of it waits for this
+    // test, and opening it for writing waits for the export to read.
+    const std::string pipe = path("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(texture->set(A_FILENAME, ApiFilePath(nullptr, pipe.c_str())));
+    const size_t snapshotNodes = Testing::liveNodeCount();
+    std::atomic<bool> exported{false};
+    std::thread exporter([&] { exported = graph().exportToFile(path("scene.qpak").c_str(), true); });
+
+    std::ofstream feed(pipe, std::ios::binary);
+    std::atomic<bool> answered{false};
+    std::thread host([&] {
+        ApiNode::create(NT_GEO_GROUP, graph(), true);
+        answered = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    EXPECT_TRUE(answered) << "the graph waited for the export's file reads";
+    feed << "pipe bytes";
+    feed.close();
+    exporter.join();
+    host.join();
+
+    ASSERT_TRUE(exported);
+    const Testing::SceneFile file = Testing::readSceneFile(path("scene.qpak"));
+    ASSERT_TRUE(file.valid);
+    EXPECT_EQ(file.samples[0].nodeCount, snapshotNodes) << "the node made during the export is not in it";
+    ASSERT_EQ(file.files.size(), 1u);
+    EXPECT_EQ(file.entries.at(file.files[0].entry), "pipe bytes");
 }
 
 TEST_F(SceneExport, ExporterWritesEverySampleOfTheTargetAndWhatItLinksTo)
@@ -240,6 +317,9 @@ TEST(SceneFileReader, RejectsWhatIsNotAWholeSceneFile)
         {"cut-off package", "quorel package 1\nentry 400 scene.qsc\nquorel scene 1\n"},
         {"package without scene", "quorel package 1\nentry 1 other\nx\n"},
         {"bad number", "quorel scene 1\nframe rate fast\n"},
+        {"node line cut short", "quorel scene 1\nsample 0 1 nodes 1\nnode #1 type\nend\n"},
+        {"unquoted name", "quorel scene 1\nsample 0 1 nodes 1\nnode #1 type 1 a\nend\n"},
+        {"cut-off escape", "quorel scene 1\nsample 0 1 nodes 1\nnode #1 type 1 \"a\\x4\"\nend\n"},
     };
     for (const Case& c : cases) {
         folder.WriteFile("f", c.bytes);

@@ -19,6 +19,8 @@ class SessionStandIn : public ::testing::Test
 protected:
     void SetUp() override { Testing::resetEngine(); }
     void TearDown() override { Testing::resetEngine(); }
+
+    Testing::Recording recording;
 };
 
 } // namespace
@@ -104,6 +106,17 @@ TEST_F(SessionStandIn, MainWindowIsOneInstanceThatShowsHidesAndCloses)
         "ApiMainWindow::show(false)",           "ApiMainWindow::show(true)",
         "ApiMainWindow::hide()",                "ApiMainWindow::runDispatchLoopUntil(0.000000)"};
     EXPECT_EQ(Testing::engineJournal(), expected);
+}
+
+TEST_F(SessionStandIn, AnSdkWithoutAWindowSystemGivesNoMainWindow)
+{
+    Testing::setMainWindowAvailable(false);
+    EXPECT_EQ(ApiMainWindow::fetchOrCreateInstance(onClose, nullptr), nullptr);
+    EXPECT_FALSE(Testing::mainWindowShown());
+    EXPECT_FALSE(Testing::closeMainWindow()) << "there is none to close";
+    EXPECT_EQ(Testing::engineJournal(), std::vector<std::string>{"ApiMainWindow::fetchOrCreateInstance"});
+    Testing::resetEngine();
+    EXPECT_NE(ApiMainWindow::fetchOrCreateInstance(onClose, nullptr), nullptr) << "after a reset";
 }
 
 TEST_F(SessionStandIn, ReplacingTheCloseCallbackStopsTheOldOne)

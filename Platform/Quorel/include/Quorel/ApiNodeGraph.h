@@ -20,9 +20,11 @@
 // cannot be destroyed on its own. A pin either owns its node or links to a
 // node owned elsewhere; destroying a node unlinks it from every pin.
 //
-// Handles. Item pointers stay valid addresses after their item died, so a
-// call on a dead item is refused (and recorded) instead of touching freed
-// memory. Every call is thread-safe.
+// Handles. A destroyed node's handle is freed with it. Calls never read
+// through a handle, so one on a dead node is refused, but its address may
+// later name a new node: clients drop the handles of the nodes they destroy.
+// (While a test records, "Quorel/Testing.h", dead handles are kept and
+// calls on them journalled.) Every call is thread-safe.
 //
 // The evaluate flag that ends every write asks the SDK to evaluate the node at
 // once; without it the caller evaluates the node itself (`evaluate()`) after

@@ -32,7 +32,8 @@ public:
 
     /// Sends every change made since the previous call to the render engine:
     /// the graph's change level becomes the committed level that the engine
-    /// renders and reports.
+    /// renders and reports. Calls from several threads run one after another;
+    /// the engine renders the last one's job, at the highest level.
     static void update();
 };
 

@@ -23,7 +23,12 @@
 // sample per step, showing only the background that P_ENVIRONMENT gives (a
 // texture environment's colour, a daylight sky, black without one) in the
 // beauty and environment passes; every other pass is zero. Geometry is not
-// drawn. A render target the engine cannot render leaves it waiting.
+// drawn. A render target the engine cannot render leaves it waiting, and so
+// does a film whose passes cannot be allocated (with one error in the log).
+//
+// Commits. Several threads may commit at once; they are taken one after
+// another, and the job of the last one, at the highest level, is the one
+// rendered.
 
 namespace Quorel {
 
@@ -126,7 +131,11 @@ public:
     static void setRenderPriority(int priority);
 
     /// Stops the current render: no further samples or images until the next
-    /// committed change. Returns once the render thread has stopped rendering.
+    /// committed change. Returns once the render step in flight has ended,
+    /// its image and statistics callbacks included; no statistics callback
+    /// follows before the next commit. The caller must therefore hold no lock that a callback takes
+    /// (it would wait for itself). Called from inside a callback, it does not
+    /// wait.
     static void stopRendering();
 
     /// The render target node the engine renders (null: nothing). The node
@@ -149,7 +158,11 @@ public:
     static void setFps(float fps);
 
     /// Holds the render at its current sample count; returns once no further
-    /// sample will be added. `continueRendering` resumes it.
+    /// sample will be added: the render step in flight has ended, its image
+    /// and statistics callbacks included, and no statistics callback follows
+    /// until `continueRendering` resumes the render. As for `stopRendering`,
+    /// the caller must hold no lock that a callback takes, and a call from
+    /// inside a callback does not wait.
     static void pauseRendering();
     static void continueRendering();
 
@@ -183,7 +196,7 @@ public:
     // target under a temporary name and renamed once all of them are done.
     // With `async` the images are taken at the call, the files are written on a
     // thread of the SDK, and the result only tells whether the request was
-    // accepted. `colorSpace` may be null (sRGB for PNG, linear for EXR).
+    // accepted; a write that fails there is reported in the SDK's log. `colorSpace` may be null (sRGB for PNG, linear for EXR).
     // `compressionLevel` is the DWA compression level. Metadata go into EXR
     // headers as text attributes; PNG files carry none.
 

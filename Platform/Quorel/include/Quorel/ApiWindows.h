@@ -18,6 +18,7 @@ public:
     /// Returns the process's main window, creating it on first use (hidden).
     /// Every call replaces the close callback and its user pointer. The window
     /// is never destroyed: the pointer stays valid for the whole process.
+    /// Null when the SDK cannot give a window (no window system).
     static ApiMainWindow* fetchOrCreateInstance(CloseCallback onClose, void* user);
 
     /// Shows the window; with `activate` it also takes the keyboard focus.

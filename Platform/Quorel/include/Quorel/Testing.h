@@ -15,8 +15,27 @@
 
 namespace Quorel::Testing {
 
+/// Switches recording on for its lifetime: the graph journal below, the
+/// engine journal of "Quorel/TestingEngine.h", and the handles of destroyed
+/// nodes, which are then kept so that a call on one is refused as a
+/// "destroyed item" and the address never comes back for a new node.
+/// Without a guard nothing is journalled and a destroyed node's handle is
+/// freed, so long renders and benchmarks keep no history. Guards nest and
+/// may live on several threads; recording stops when the last one ends.
+/// A test that reads a journal or relies on dead handles holds one, for
+/// example as a member of its fixture.
+class Recording final
+{
+public:
+    Recording();
+    ~Recording();
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+};
+
 /// One journaled call: every write, link, creation, destruction, evaluation
-/// and commit, and every refused call (reads are journaled only when refused).
+/// and commit, and every refused call (reads are journaled only when refused),
+/// made while a `Recording` was alive.
 struct GraphJournalEntry
 {
     std::string op;                   ///< method name, e.g. "setPinValue"
@@ -41,13 +60,15 @@ void clearGraphJournal();
 
 /// Destroys every node clients made, empties the project settings and the
 /// application preferences (pins, attributes, name) and empties the journal.
-/// The change level keeps rising, as the engine's does. Handles of destroyed
-/// nodes stay recognised as dead.
+/// The change level keeps rising, as the engine's does. Handles of nodes
+/// destroyed while recording stay recognised as dead.
 void resetGraph();
 
 /// Nodes alive, the project manager's own two excluded.
 size_t liveNodeCount();
-/// Whether the item is alive.
+/// Whether the item is alive. Reliable for a destroyed node while its handle
+/// is kept (destroyed during a `Recording`); otherwise its address may have
+/// been given to a new node.
 bool isLive(const ApiItem* item);
 /// The nodes of the root graph that clients created, in creation order.
 std::vector<const ApiNode*> rootGraphNodes();

@@ -3,7 +3,9 @@
 #include "Quorel/ApiNetRenderManager.h"
 #include "Quorel/ApiRenderEngine.h"
 #include "Quorel/ApiWindows.h"
+#include "Quorel/Testing.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,17 +21,20 @@ namespace Quorel::Testing {
 
 /// Puts everything this header controls back to its process start state:
 /// SDK not started, start succeeds, engine in running mode without a render
-/// target, callbacks and images, one render-capable device, asynchronous saves
-/// written, deep images available, windows closed, network rendering
-/// supported with an empty configuration, empty journal.
+/// target, callbacks and images, one render-capable device without a film
+/// memory limit, asynchronous saves written, deep images available, windows
+/// closed and a main window available, network rendering supported with an
+/// empty configuration, empty journal.
 /// Call it at the start of a test, while no other thread uses the SDK.
 void resetEngine();
 
 // ---- journal ----------------------------------------------------------------
 
 /// Every SDK call of the session, engine (saving included), scene export,
-/// window, log and network-rendering families since the last reset, in call order, as "Class::method(args)"
-/// (for example "ApiMainWindow::show(false)", "ApiNetRenderManager::enable(true)").
+/// window, log and network-rendering families since the last reset, in call
+/// order, as "Class::method(args)" (for example "ApiMainWindow::show(false)",
+/// "ApiNetRenderManager::enable(true)"). Only calls made while a
+/// `Testing::Recording` ("Quorel/Testing.h") was alive are journalled.
 std::vector<std::string> engineJournal();
 
 /// Empties the journal.
@@ -55,6 +60,11 @@ void setSharedStarted(bool started);
 int sharedStartCount();
 
 // ---- windows and log ------------------------------------------------------------
+
+/// Whether `ApiMainWindow::fetchOrCreateInstance` gives a window (default
+/// true); without one it returns null, as an SDK without a window system
+/// does.
+void setMainWindowAvailable(bool available);
 
 /// True while the main window exists and is shown.
 bool mainWindowShown();
@@ -117,6 +127,12 @@ enum class EngineMode
 /// Switches the engine's mode; switching stops a render in progress.
 void setEngineMode(EngineMode mode);
 
+/// Bytes the render devices have for the film's render passes (default: no
+/// limit but the host's memory). In running mode, a film whose tonemapped
+/// passes need more leaves the engine waiting for the next commit, with one
+/// error in the SDK's log.
+void setFilmMemory(uint64_t bytes);
+
 /// The render devices the engine reports (default: one, supported, rendering).
 struct Device
 {
@@ -151,7 +167,9 @@ bool waitForRenderState(RenderState state, double timeoutSeconds);
 
 // Manual mode: the test plays the render thread. Each call runs the client's
 // callback synchronously on the calling thread (any thread the test picks)
-// and returns false when no callback is set.
+// and returns false when no callback is set. `pauseRendering` and
+// `stopRendering` do not wait for these calls: the test decides what its
+// render thread does.
 
 /// Replaces the statistics that `getRenderResultStatistics` reports.
 void setRenderStatistics(const RenderResultStatistics& statistics);
@@ -189,6 +207,11 @@ OwnedImage makeImage(ImageType type, uint32_t width, uint32_t height, RenderPass
 /// Whether the current render can be saved as a deep image (default true).
 void setDeepImagesAvailable(bool available);
 
+/// While set, asynchronous saves are accepted (the call returns true) and
+/// then fail on the writer thread: nothing is written and the SDK's log gets
+/// one error per save. Applies to the saves requested while it is set.
+void setAsyncSavesFail(bool fail);
+
 /// Returns once every asynchronous save requested so far has been written.
 void waitForAsyncSaves();
 
@@ -197,11 +220,20 @@ void waitForAsyncSaves();
 /// A scene text (".qsc") or package (".qpak") as read back.
 struct SceneFile
 {
+    /// A node line and the texts among its attributes, escapes undone.
+    struct Node
+    {
+        uint64_t serial = 0;
+        int type = 0;                     ///< its `NodeType` value
+        std::string name;
+        std::map<int, std::string> texts; ///< text attributes by `AttributeId` value
+    };
     struct Sample
     {
         double begin = 0.0, end = 0.0;
-        size_t nodeCount = 0; ///< node lines counted, owned nodes included
-        std::string text;     ///< the sample's node lines
+        size_t nodeCount = 0;    ///< node lines counted, owned nodes included
+        std::string text;        ///< the sample's node lines
+        std::vector<Node> nodes; ///< its nodes, in line order
     };
     struct Reference
     {
