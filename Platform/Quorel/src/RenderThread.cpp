@@ -66,15 +66,22 @@ void renderPass(const RenderJob& job, RenderPassId pass, ImageType type, NamedCo
     }
 }
 
+/// One step's images: kept for saving, and the records the client gets.
+struct Batch
+{
+    std::vector<StoredImage> stored;
+    std::vector<ApiRenderImage> records;
+};
+
 /// The images of one step of `job` at `samples` samples, rendering into
 /// `cache` what it lacks: the pixels of one job never change between steps,
 /// only the sample count grows, so a step stays cheap. False, with `cache`
 /// and `batch` emptied, when the film's passes need more than `memory` bytes
 /// or cannot be allocated.
-bool renderImages(const RenderJob& job, uint32_t samples, const std::vector<RenderPassId>& passes,
-                  const Testing::EngineSettings& look, uint64_t memory, PixelCache& cache,
-                  std::vector<StoredImage>& batch)
+bool renderImages(const RenderJob& job, uint32_t samples, const Testing::EngineSettings& look, uint64_t memory,
+                  PixelCache& cache, Batch& batch)
 {
+    const std::vector<RenderPassId>& passes = look.tonemapPasses;
     try {
         std::vector<PixelKey> keys;
         uint64_t bytes = 0;
@@ -101,13 +108,14 @@ bool renderImages(const RenderJob& job, uint32_t samples, const std::vector<Rend
             stored.pixels = pixels;
             stored.image = {type, job.width, job.height, pixels->data(), pass, samples, job.maxSamples,
                             job.changeLevel};
-            batch.push_back(std::move(stored));
+            batch.records.push_back(stored.image);
+            batch.stored.push_back(std::move(stored));
         }
         return true;
     } catch (const std::bad_alloc&) {
         // The machine's own limit; never let it end the process.
         cache.clear();
-        batch.clear();
+        batch = Batch();
         return false;
     }
 }
@@ -165,7 +173,6 @@ void Engine::run()
         }
         const RenderJob job = current;
         const uint32_t samples = statistics.samplesPerPixel + 1;
-        const std::vector<RenderPassId> passes = settings.tonemapPasses;
         const Testing::EngineSettings look = settings;
         const uint64_t memory = filmMemory;
         const uint64_t holdsAtStart = holds;
@@ -173,18 +180,16 @@ void Engine::run()
         lock.unlock();
 
         if (newJob) onUpdate.invoke<true>(job.changeLevel);
-        std::vector<StoredImage> batch;
-        const bool rendered = renderImages(job, samples, passes, look, memory, cache, batch);
+        Batch batch;
+        const bool rendered = renderImages(job, samples, look, memory, cache, batch);
         if (rendered) {
             // Kept before the client hears of them: a save the image callback
             // asks for finds this batch.
             lock.lock();
             if (renderTarget == job.target)
-                for (const StoredImage& stored : batch) latest[stored.image.renderPassId] = stored;
+                for (const StoredImage& stored : batch.stored) latest[stored.image.renderPassId] = stored;
             lock.unlock();
-            std::vector<ApiRenderImage> records;
-            for (const StoredImage& stored : batch) records.push_back(stored.image);
-            onImage.invoke<true>(ApiArray<ApiRenderImage>(records.data(), records.size()));
+            onImage.invoke<true>(ApiArray<ApiRenderImage>(batch.records.data(), batch.records.size()));
         }
 
         lock.lock();
