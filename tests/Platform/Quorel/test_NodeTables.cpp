@@ -34,6 +34,8 @@ protected:
             out.push_back(entry.op + ": " + entry.problem);
         return out;
     }
+
+    Testing::Recording recording; ///< refusals are journalled
 };
 
 /// Whether the node's type has a table: it refuses attributes it lacks
