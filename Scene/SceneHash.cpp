@@ -2,6 +2,7 @@
 
 #include "Scene/Scene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -175,6 +176,14 @@ SceneItemReference::SceneItemReference(SceneItem* item)
 {
 }
 
+void SceneItemReference::Reset(SceneItem* item)
+{
+    m_prev = m_next = nullptr;
+    m_hash = item->GetHash();
+    m_count = 1;
+    m_item.store(item, std::memory_order_release);
+}
+
 // ---------------------------------------------------------------------------
 // SceneItem
 
@@ -234,14 +243,15 @@ bool SceneItem::IsEqual(SceneItem const* other) const
 
 void SceneItem::Update()
 {
+    KeepDependencies();
     std::lock_guard<std::mutex> lock(m_registry->m_mutex);
     m_refilling = false;
     SceneItemReference* found = m_registry->FindReference(this);
-    if (found != nullptr && found == m_reference) return;
+    if (found != nullptr && found == m_reference.load(std::memory_order_relaxed)) return;
 
     RemoveReference();
     SceneItemReference* reference = m_registry->AddReference(this, found);
-    SceneItem* representative = reference->m_item;
+    SceneItem* representative = reference->m_item.load(std::memory_order_relaxed);
     if (representative != this) {
         m_prevSharer = representative;
         m_nextSharer = representative->m_nextSharer;
@@ -279,19 +289,19 @@ void SceneItem::Refile()
 
 void SceneItem::RemoveReference()
 {
-    SceneItemReference* reference = m_reference;
+    SceneItemReference* reference = m_reference.load(std::memory_order_relaxed);
     if (reference == nullptr) return;
 
-    SceneItem* former = reference->m_item;
+    SceneItem* former = reference->m_item.load(std::memory_order_relaxed);
     if (m_nextSharer != nullptr) m_nextSharer->m_prevSharer = m_prevSharer;
     if (m_prevSharer != nullptr)
         m_prevSharer->m_nextSharer = m_nextSharer;
     else
-        reference->m_item = m_nextSharer;
+        reference->m_item.store(m_nextSharer, std::memory_order_release);
     m_prevSharer = m_nextSharer = nullptr;
-    m_reference = nullptr;
+    m_reference.store(nullptr, std::memory_order_release);
 
-    SceneItem* successor = reference->m_count > 1 ? reference->m_item : nullptr;
+    SceneItem* successor = reference->m_count > 1 ? reference->m_item.load(std::memory_order_relaxed) : nullptr;
     m_registry->RemoveReference(reference);
 
     former->SharingChanged();
@@ -312,6 +322,12 @@ void SceneItem::RemoveItem()
 {
     if (m_registry == nullptr) return;
     RemoveDependencies();
+    {
+        // From here on nothing can start to depend on this item: a filing
+        // that would is told at once that it left (AddDependency).
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        m_linksClosed = true;
+    }
     RemoveDependents();
 
     std::lock_guard<std::mutex> lock(m_registry->m_mutex);
@@ -326,7 +342,7 @@ void SceneItem::RemoveItem()
 
 void SceneItem::DependencyRemoved(SceneItem*) {}
 
-void SceneItem::SetDirty()
+void SceneItem::BeginRefill()
 {
     {
         // Under the mutex, so that no filing on another thread is reading
@@ -336,8 +352,20 @@ void SceneItem::SetDirty()
         m_refilling = true;
     }
     m_registry->SetHashDirty();
+}
+
+void SceneItem::SetDirty()
+{
+    BeginRefill();
     if (m_dirty.exchange(true, std::memory_order_relaxed)) return;
     RemoveDependencies();
+    SetDependentsDirty();
+}
+
+void SceneItem::SetContentChanged()
+{
+    BeginRefill();
+    if (m_dirty.exchange(true, std::memory_order_relaxed)) return;
     SetDependentsDirty();
 }
 
@@ -369,7 +397,11 @@ void SceneItem::SetDependentsDirty()
 void SceneItem::AddHash(SceneItem const* other)
 {
     if (other == nullptr) return;
-    SceneItem* representative = other->m_reference != nullptr ? other->m_reference->m_item : nullptr;
+    // `other` lives in another registry, whose filings may hand its group's
+    // role over right now: the acquire loads see a complete representative
+    // (its hash was computed before it was published).
+    SceneItemReference* reference = other->Reference();
+    SceneItem* representative = reference != nullptr ? reference->GetItem() : nullptr;
     if (representative != nullptr)
         AddHash(representative->GetHash());
     else
@@ -387,7 +419,8 @@ void SceneItem::AddHash(std::map<std::string, std::string> const& values)
 SceneItem* SceneItem::ReferenceItem(SceneItem* item)
 {
     if (item == nullptr) return nullptr;
-    return item->m_reference != nullptr ? item->m_reference->m_item : item;
+    SceneItemReference* reference = item->Reference();
+    return reference != nullptr ? reference->GetItem() : item;
 }
 
 SceneItem* SceneItem::CurrentReferenceItem()
@@ -443,15 +476,34 @@ long long SceneItem::AddDependency(SceneItem* other)
     {
         std::lock_guard<std::mutex> lock(m_linksMutex);
         SceneItemLink& link = m_dependencies[static_cast<size_t>(index)];
-        if (link.item == other) link.slot = slot;
+        if (link.item == other) {
+            link.slot = slot;
+            if (slot < 0) link.item = nullptr;
+        }
     }
     SetDependencyDirty();
-    return index;
+    if (slot >= 0) return index;
+    // Removed already: the removal will never reach this item, so it lets
+    // go of its pointer now, as a dependent of a removed item does.
+    DependencyRemoved(other);
+    return -1;
+}
+
+void SceneItem::KeepDependency(SceneItem* other)
+{
+    if (other == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(m_linksMutex);
+        for (SceneItemLink const& link : m_dependencies)
+            if (link.item == other) return;
+    }
+    AddDependency(other);
 }
 
 long long SceneItem::AddDependent(SceneItem* item, long long index)
 {
     std::lock_guard<std::mutex> lock(m_linksMutex);
+    if (m_linksClosed) return -1;
     if (m_freeDependent != -1) {
         const long long slot = m_freeDependent;
         SceneItemLink& link = m_dependents[static_cast<size_t>(slot)];
@@ -554,6 +606,11 @@ SceneItemHash::SceneItemHash(Scene* scene)
 
 SceneItemHash::~SceneItemHash()
 {
+    // The buckets go first: leaving items need not unfile their records.
+    for (BucketBlock*& block : m_buckets) {
+        ::operator delete(block);
+        block = nullptr;
+    }
     DeleteItems();
     DeleteReferences();
     DeleteFree();
@@ -572,17 +629,77 @@ size_t SceneItemHash::Bucket(SceneHashValue const& hash)
 SceneItemReference* SceneItemHash::FindReference(SceneItem* item)
 {
     const SceneHashValue hash = item->GetHash();
-    for (SceneItemReference* r = m_buckets[Bucket(hash)]; r != nullptr; r = r->m_nextInBucket) {
-        // The stored hash is tested first so that a long chain costs one read
-        // per record and no visit to its representative.
-        if (r->m_hash != hash) continue;
-        SceneItem* representative = r->m_item;
+    BucketBlock* block = m_buckets[Bucket(hash)];
+    if (block == nullptr) return nullptr;
+    BucketEntry const* entries = block->Entries();
+    for (uint32_t i = block->count; i-- > 0;) {
+        if (entries[i].h1 != hash.h1) continue;
+        SceneItemReference* reference = entries[i].reference;
+        if (reference->m_hash != hash) continue;
+        SceneItem* representative = reference->m_item.load(std::memory_order_relaxed);
         // A representative that is being refilled is not compared (its owner
         // writes its content without our lock); the item itself always is.
         if (representative->m_refilling && representative != item) continue;
-        if (item->IsEqual(static_cast<SceneItem const*>(representative))) return r;
+        if (item->IsEqual(static_cast<SceneItem const*>(representative))) return reference;
     }
     return nullptr;
+}
+
+void SceneItemHash::FileInBucket(SceneItemReference* reference)
+{
+    BucketBlock*& block = m_buckets[Bucket(reference->m_hash)];
+    if (block == nullptr || block->count == block->capacity) {
+        const uint32_t capacity = block == nullptr ? 4 : 2 * block->capacity;
+        auto* grown = static_cast<BucketBlock*>(::operator new(sizeof(BucketBlock) + capacity * sizeof(BucketEntry)));
+        grown->count = 0;
+        grown->capacity = capacity;
+        if (block != nullptr) {
+            std::copy(block->Entries(), block->Entries() + block->count, grown->Entries());
+            grown->count = block->count;
+            ::operator delete(block);
+        }
+        block = grown;
+    }
+    block->Entries()[block->count++] = {reference->m_hash.h1, reference};
+}
+
+void SceneItemHash::UnfileFromBucket(SceneItemReference* reference)
+{
+    BucketBlock* block = m_buckets[Bucket(reference->m_hash)];
+    if (block == nullptr) return; // the registry is being torn down
+    BucketEntry* const begin = block->Entries();
+    BucketEntry* const end = begin + block->count;
+    BucketEntry* entry =
+        std::find_if(begin, end, [reference](BucketEntry const& e) { return e.reference == reference; });
+    if (entry == end) return;
+    std::copy(entry + 1, end, entry); // the others keep their filing order
+    --block->count;
+}
+
+SceneItemReference* SceneItemHash::NewReference()
+{
+    if (SceneItemReference* spare = m_spareReferences) {
+        m_spareReferences = spare->m_next;
+        return spare;
+    }
+    if (m_lastChunkUsed == m_lastChunkSize) {
+        // Chunks double up to a fixed size: small scenes stay small, large
+        // ones allocate rarely.
+        constexpr size_t kFirstChunk = 64;
+        constexpr size_t kLargestChunk = 4096;
+        m_lastChunkSize = m_lastChunkSize == 0 ? kFirstChunk : std::min(2 * m_lastChunkSize, kLargestChunk);
+        m_referenceChunks.emplace_back(new SceneItemReference[m_lastChunkSize]);
+        m_lastChunkUsed = 0;
+    }
+    return &m_referenceChunks.back()[m_lastChunkUsed++];
+}
+
+void SceneItemHash::ReleaseReference(SceneItemReference* reference)
+{
+    reference->m_item.store(nullptr, std::memory_order_relaxed);
+    reference->m_prev = nullptr;
+    reference->m_next = m_spareReferences;
+    m_spareReferences = reference;
 }
 
 SceneItemReference* SceneItemHash::AddReference(SceneItem* item, SceneItemReference* found)
@@ -590,7 +707,7 @@ SceneItemReference* SceneItemHash::AddReference(SceneItem* item, SceneItemRefere
     SetHashDirty();
     if (found != nullptr) {
         ++found->m_count;
-        item->m_reference = found;
+        item->m_reference.store(found, std::memory_order_release);
         return found;
     }
 
@@ -599,22 +716,19 @@ SceneItemReference* SceneItemHash::AddReference(SceneItem* item, SceneItemRefere
         m_firstFreeReference = reference->m_next;
         if (m_firstFreeReference != nullptr) m_firstFreeReference->m_prev = nullptr;
         --m_freeReferenceCount;
-        *reference = SceneItemReference(item);
     } else {
-        reference = new SceneItemReference(item);
+        reference = NewReference();
     }
+    reference->Reset(item);
 
-    SceneItemReference*& bucket = m_buckets[Bucket(reference->m_hash)];
-    reference->m_nextInBucket = bucket;
-    if (bucket != nullptr) bucket->m_prevInBucket = reference;
-    bucket = reference;
+    FileInBucket(reference);
 
     reference->m_next = m_firstReference;
     if (m_firstReference != nullptr) m_firstReference->m_prev = reference;
     m_firstReference = reference;
     ++m_referenceCount;
 
-    item->m_reference = reference;
+    item->m_reference.store(reference, std::memory_order_release);
     return reference;
 }
 
@@ -624,11 +738,7 @@ void SceneItemHash::RemoveReference(SceneItemReference* reference)
     if (reference == nullptr) return;
     if (--reference->m_count != 0) return;
 
-    if (reference->m_nextInBucket != nullptr) reference->m_nextInBucket->m_prevInBucket = reference->m_prevInBucket;
-    if (reference->m_prevInBucket != nullptr)
-        reference->m_prevInBucket->m_nextInBucket = reference->m_nextInBucket;
-    else
-        m_buckets[Bucket(reference->m_hash)] = reference->m_nextInBucket;
+    UnfileFromBucket(reference);
 
     if (reference->m_next != nullptr) reference->m_next->m_prev = reference->m_prev;
     if (reference->m_prev != nullptr)
@@ -638,7 +748,6 @@ void SceneItemHash::RemoveReference(SceneItemReference* reference)
     --m_referenceCount;
 
     reference->m_prev = nullptr;
-    reference->m_prevInBucket = reference->m_nextInBucket = nullptr;
     reference->m_next = m_firstFreeReference;
     if (m_firstFreeReference != nullptr) m_firstFreeReference->m_prev = reference;
     m_firstFreeReference = reference;
@@ -684,7 +793,7 @@ void SceneItemHash::DeleteFree()
         SceneItemReference* reference = m_firstFreeReference;
         m_firstFreeReference = reference->m_next;
         --m_freeReferenceCount;
-        delete reference;
+        ReleaseReference(reference);
     }
 }
 
@@ -712,6 +821,6 @@ void SceneItemHash::DeleteReferences()
         SceneItemReference* reference = m_firstReference;
         m_firstReference = reference->m_next;
         --m_referenceCount;
-        delete reference;
+        ReleaseReference(reference);
     }
 }

@@ -50,6 +50,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -156,7 +157,8 @@ struct SceneItemLink {
 
 /// The shared record of one content in a registry. Its representative (the
 /// head of the sharing chain) is drawn; every other member of the chain is
-/// drawn as a placement of it. Created, reused and deleted by the registry.
+/// drawn as a placement of it. Created, reused and deleted by the registry,
+/// which keeps its records in a pool of its own.
 class SceneItemReference final {
 public:
     /// A record with null links, `item` as representative, the item's current
@@ -166,7 +168,7 @@ public:
     /// The next record of the registry's reference list (newest first).
     SceneItemReference* NextReference() const { return m_next; }
     /// The representative.
-    SceneItem* GetItem() const { return m_item; }
+    SceneItem* GetItem() const { return m_item.load(std::memory_order_acquire); }
     /// Members in the sharing chain.
     unsigned long long Count() const { return m_count; }
     /// The hash the record is filed under.
@@ -176,11 +178,17 @@ private:
     friend class SceneItemHash;
     friend class SceneItem;
 
+    // A pool slot, not yet in use.
+    SceneItemReference() = default;
+    // The state of `SceneItemReference(item)`, for a reused record.
+    void Reset(SceneItem* item);
+
     SceneItemReference* m_prev = nullptr;
     SceneItemReference* m_next = nullptr;
-    SceneItemReference* m_prevInBucket = nullptr;
-    SceneItemReference* m_nextInBucket = nullptr;
-    SceneItem* m_item = nullptr;
+    // Written under the registry mutex and published with release: a
+    // dependent's filing reads it under its own registry's mutex, not this
+    // one (see SceneItem::AddHash(SceneItem const*)).
+    std::atomic<SceneItem*> m_item{nullptr};
     SceneHashValue m_hash;
     unsigned long long m_count = 1;
 };
@@ -222,15 +230,17 @@ public:
     /// and moves it to the registry's removed list, where it stays readable
     /// until the next `DeleteFree`. A second call reports an error.
     virtual void RemoveItem();
-    /// Called on a dependent when an item it depends on is removed; kinds drop
-    /// their own pointers to it. Runs on the remover's thread, no lock held.
+    /// Called on a dependent when an item it depends on is removed, on the
+    /// remover's thread, or when it asks to depend on an item already removed,
+    /// on its own; kinds drop their own pointers to it. No lock held.
     virtual void DependencyRemoved(SceneItem* dependency);
 
     /// The content is about to change: stale hash, registry hash-dirty; on the
     /// first call since the last build also drops the dependencies (the refill
-    /// adds them again) and marks every dependent dependency-dirty. Call it
-    /// before writing new content: until the next `Update`, filings on other
-    /// threads do not compare against this item.
+    /// adds them again, and `Update` re-adds those the item still points to)
+    /// and marks every dependent dependency-dirty. Call it before writing new
+    /// content: until the next `Update`, filings on other threads do not
+    /// compare against this item.
     void SetDirty();
 
     /// The dirty flag; clears it and the dependency-dirty flag when set.
@@ -261,7 +271,7 @@ public:
     /// no group; null for null.
     static SceneItem* ReferenceItem(SceneItem* item);
     /// The item's group record, or null.
-    SceneItemReference* Reference() const { return m_reference; }
+    SceneItemReference* Reference() const { return m_reference.load(std::memory_order_acquire); }
     /// The neighbours in the group's sharing chain (representative first).
     SceneItem* NextSharer() const { return m_nextSharer; }
     SceneItem* PrevSharer() const { return m_prevSharer; }
@@ -280,10 +290,13 @@ public:
     void SetPrimId(int primId) { m_primId = primId; }
 
     /// Makes this item depend on `other`; returns the index of the new entry
-    /// in this item's dependencies list.
+    /// in this item's dependencies list. When `other` is already removed it
+    /// takes no dependents: the entry stays cleared, this item's
+    /// `DependencyRemoved(other)` runs, and the result is -1.
     long long AddDependency(SceneItem* other);
     /// Records `item` (whose dependencies entry `index` points here) among the
-    /// dependents, reusing a freed entry first; returns the entry's index.
+    /// dependents, reusing a freed entry first; returns the entry's index, or
+    /// -1 once this item's removal has begun.
     long long AddDependent(SceneItem* item, long long index);
     /// Clears dependencies entry `index` if it holds `item`; marks this item
     /// dependency-dirty. False for an index outside the list or another item.
@@ -315,6 +328,21 @@ protected:
     /// Leaves the item's group. The caller holds the registry mutex.
     void RemoveReference();
 
+    /// Called by `Update` before it files the item, without a lock: kinds call
+    /// `KeepDependency` for every item they point to (material slots, media),
+    /// so that a pointer kept across a refill stays a dependency and the
+    /// pointee's removal always reaches the item.
+    virtual void KeepDependencies() {}
+    /// Depends on `other` unless it already does; null does nothing. An item
+    /// already removed is dropped through `DependencyRemoved`.
+    void KeepDependency(SceneItem* other);
+
+    /// The content changed while the item stays filled (a kind that builds
+    /// content of its own): stale hash, dirty, registry hash-dirty and the
+    /// dependents dependency-dirty as `SetDirty` does, but the dependencies
+    /// stay. Other filings skip the item until its next `Update`.
+    void SetContentChanged();
+
     /// Asks the next update pass to re-file this item with a fresh hash (its
     /// content changed through a dependency). Flags only: any thread, any lock.
     void RequestRefile();
@@ -331,6 +359,8 @@ private:
     // Clears dependencies entry `index` if it holds `dependency` (under the
     // links mutex); true when it did.
     bool ClearDependencyEntry(SceneItem* dependency, long long index);
+    // Stale hash and refilling, under the registry mutex.
+    void BeginRefill();
     void UnlinkFromList();
     // Requests re-filing of every dependent. Takes the links mutex.
     void RequestDependentsRefile();
@@ -341,8 +371,9 @@ private:
     // with another item's links mutex; may be taken under a registry mutex.
     mutable std::mutex m_linksMutex;
     SceneItemHash* const m_registry;
-    // Group and list links: written under the registry mutex.
-    SceneItemReference* m_reference = nullptr;
+    // Group and list links: written under the registry mutex. The group
+    // record is published with release, as its representative is.
+    std::atomic<SceneItemReference*> m_reference{nullptr};
     SceneItem* m_prevSharer = nullptr;
     SceneItem* m_nextSharer = nullptr;
     SceneItem* m_prevItem = nullptr;
@@ -355,6 +386,9 @@ private:
     std::string m_path;
     std::string m_sort;
     long long m_freeDependent = -1; // under m_linksMutex
+    // Set when the item's removal begins (under m_linksMutex): from then on
+    // it takes no dependents, so none can outlive it unnoticed.
+    bool m_linksClosed = false;
     // Set by SetDirty, cleared by Update, both under the registry mutex:
     // while set, the owner may be rewriting the content, so other filings do
     // not compare against it (they found a group of their own instead).
@@ -374,6 +408,14 @@ private:
 /// The registry of one item kind of one scene: every live item in the active
 /// list, removed items in the removed list until `DeleteFree`, and one
 /// `SceneItemReference` per distinct content, found through 65536 buckets.
+///
+/// With a fixed table, a million distinct contents put some fifteen records
+/// in every bucket; chained records would cost fifteen cache misses a lookup.
+/// So the table holds one pointer a bucket (half a megabyte, which stays in
+/// cache) to a block that keeps the bucket's count and its records' hashes
+/// inline: a lookup reads one block, and only a record whose hash matches is
+/// visited. The records live in chunks of a pool that only grows, so the
+/// reference list stays compact too.
 class SceneItemHash final {
 public:
     static constexpr size_t kBucketCount = 65536;
@@ -400,8 +442,9 @@ public:
     /// caller holds the mutex.
     void RemoveReference(SceneItemReference* reference);
 
-    /// Deletes the removed items and the freed records (under the mutex);
-    /// returns at once when there are none. Render thread, start of an update.
+    /// Deletes the removed items and releases the freed records to the pool
+    /// (under the mutex); returns at once when there are none. Render thread,
+    /// start of an update.
     void DeleteFree();
     /// Removes every active item.
     void DeleteItems();
@@ -434,7 +477,31 @@ public:
 private:
     friend class SceneItem;
 
+    // The first word of a record's hash beside it: two contents of one
+    // bucket whose first words agree are all but unknown, so a record is
+    // visited only for its own content.
+    struct BucketEntry {
+        uint64_t h1;
+        SceneItemReference* reference;
+    };
+    // A bucket's records, oldest first (a lookup walks from the back, so the
+    // newest record of equal content is found first): this header, then
+    // `capacity` entries in the same allocation.
+    struct BucketBlock {
+        uint32_t count;
+        uint32_t capacity;
+        BucketEntry* Entries() { return reinterpret_cast<BucketEntry*>(this + 1); }
+    };
+    static_assert(alignof(BucketEntry) <= sizeof(BucketBlock), "entries follow the header aligned");
+
+    void FileInBucket(SceneItemReference* reference);
+    void UnfileFromBucket(SceneItemReference* reference);
+
     void DeleteReferences();
+    // A record from the pool: a released one first, else the next unused.
+    SceneItemReference* NewReference();
+    // Gives a record back to the pool.
+    void ReleaseReference(SceneItemReference* reference);
     void PushFront(SceneItem*& head, unsigned long long& count, SceneItem* item);
     void PushActive(SceneItem* item);
     void UnlinkActive(SceneItem* item);
@@ -454,5 +521,13 @@ private:
     std::atomic<bool> m_hashDirty{true};
     // Some active item asks to be re-filed (see SceneItem::RequestRefile).
     std::atomic<bool> m_refilePending{false};
-    std::vector<SceneItemReference*> m_buckets;
+    // kBucketCount blocks, null until a record is filed there.
+    std::vector<BucketBlock*> m_buckets;
+    // The record pool: chunks that are never freed before the registry, the
+    // records released to it (chained through their next links) and how many
+    // records of the last chunk are handed out.
+    std::vector<std::unique_ptr<SceneItemReference[]>> m_referenceChunks;
+    SceneItemReference* m_spareReferences = nullptr;
+    size_t m_lastChunkSize = 0;
+    size_t m_lastChunkUsed = 0;
 };

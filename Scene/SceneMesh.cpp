@@ -171,6 +171,12 @@ void SceneMesh::ClearMaterials()
     ReleaseDefaultMaterial();
 }
 
+void SceneMesh::KeepDependencies()
+{
+    // By index: a slot whose material is already gone is emptied on the way.
+    for (size_t i = 0; i < materials.size(); ++i) KeepDependency(materials[i]);
+}
+
 void SceneMesh::DependencyRemoved(SceneItem* item)
 {
     bool emptied = false;

@@ -152,6 +152,10 @@ public:
     Vec3 positionOrigin;
 
 protected:
+    /// Every slot's material stays a dependency across a refill that keeps
+    /// the slots.
+    void KeepDependencies() override;
+
     /// The mesh part's content, in hashing order; kinds add theirs after it.
     void AddMeshHash();
     /// The mesh part's equality test; `other` is a mesh.

@@ -74,6 +74,8 @@ void SceneParticles::SetMaterial(OutputSceneMaterial* value)
     if (value != nullptr) AddDependency(value);
 }
 
+void SceneParticles::KeepDependencies() { KeepDependency(material); }
+
 void SceneParticles::DependencyRemoved(SceneItem* item)
 {
     if (material != nullptr && static_cast<SceneItem*>(material) == item) material = nullptr;

@@ -37,7 +37,8 @@ public:
     void ClearParticleArrays();
 
     /// Stores the material and depends on it (not null). `SetDirty` drops the
-    /// previous dependency before a refill.
+    /// previous dependency before a refill; a material kept through the refill
+    /// is depended on again when the item is filed.
     void SetMaterial(OutputSceneMaterial* material);
     /// Forgets the material when it leaves.
     void DependencyRemoved(SceneItem* item) override;
@@ -75,4 +76,7 @@ public:
     QuorelVec::Matrix<float> vertexMatrix;
     Vec3 extentMin{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
     Vec3 extentMax{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+
+protected:
+    void KeepDependencies() override;
 };

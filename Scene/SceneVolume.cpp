@@ -28,6 +28,8 @@ OutputSceneMaterial* SceneVolume::GetDefaultMedium()
     return created;
 }
 
+void SceneVolume::KeepDependencies() { KeepDependency(medium); }
+
 void SceneVolume::DependencyRemoved(SceneItem* item)
 {
     if (medium != nullptr && static_cast<SceneItem*>(medium) == item) {

@@ -45,6 +45,10 @@ public:
     OutputSceneMaterial* medium = nullptr;
     OutputScene* const scene;
 
+protected:
+    /// The medium stays a dependency across a refill that keeps it.
+    void KeepDependencies() override;
+
 private:
     void ReleaseDefaultMedium();
 

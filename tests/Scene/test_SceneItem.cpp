@@ -334,20 +334,22 @@ TEST_F(SceneItemTest, FreedDependentSlotsAreReused)
     EXPECT_TRUE(b->removedDependencies.empty());
 }
 
-TEST_F(SceneItemTest, PurgingARemovedDependencyClearsLinksMadeAfterItsRemoval)
+TEST_F(SceneItemTest, DependingOnARemovedItemLetsGoOfItAtOnce)
 {
     // A removed item stays readable until the purge, so a dependent may still
-    // link to it in that frame; the purge must not leave that link dangling.
+    // link to it in that frame. The removal has already run and will never
+    // reach the dependent: it must drop its pointer now, not after the purge.
     auto* material = new TestItem(scene.MaterialRegistry(), 1);
     material->RemoveItem();
     TestItem* mesh = Filed(2);
-    const long long index = mesh->AddDependency(material);
     mesh->DependencyDirty();
+    EXPECT_EQ(mesh->AddDependency(material), -1);
+    EXPECT_EQ(mesh->removedDependencies, (std::vector<SceneItem*>{material}));
+    EXPECT_EQ(material->NumDependents(), 0u);
+    EXPECT_FALSE(mesh->RemoveDependency(material, 0)) << "no entry holds it";
 
     scene.PurgeHash();
-    EXPECT_TRUE(mesh->CheckDependencyDirty());
-    EXPECT_FALSE(mesh->RemoveDependency(material, index)) << "the entry was cleared";
-    EXPECT_TRUE(mesh->removedDependencies.empty()) << "deletion does not call DependencyRemoved";
+    EXPECT_EQ(mesh->removedDependencies.size(), 1u);
 }
 
 TEST_F(SceneItemTest, DependencyContentEntersTheHashThroughItsRepresentative)
