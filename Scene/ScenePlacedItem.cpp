@@ -46,4 +46,7 @@ void ScenePlacedItem::ClearPlacement(bool resetTransform)
     if (resetTransform) transform.Clear();
     m_visible = true;
     m_transformationDirty.store(true, std::memory_order_relaxed);
+    // A sharer's placements are drawn by its representative, which must
+    // collect again without them.
+    SetTransformationDirty();
 }

@@ -71,7 +71,8 @@ public:
 protected:
     /// Empties the collected transforms and the instances (releasing their
     /// storage), resets the transform when `resetTransform`, and makes the item
-    /// visible and transformation-dirty. For the kinds' `Clear`.
+    /// visible and transformation-dirty, its group's representative too. For
+    /// the kinds' `Clear`.
     void ClearPlacement(bool resetTransform);
     /// Per-instance data that follows the instance count; the mesh's instance
     /// colours.

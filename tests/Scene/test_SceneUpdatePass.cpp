@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -449,4 +450,222 @@ TEST_F(SceneUpdatePassTest, MovingMembersWhileTheirGroupsChange)
     for (SceneTimeMatrix const& t : light->collectedTransforms) x.push_back(t.matrices[0](3, 0));
     std::sort(x.begin(), x.end());
     EXPECT_EQ(x, (std::vector<double>{0, kMoves}));
+}
+
+// A refill that keeps an item's material (a mesh's slots, a volume's medium, a
+// particle set's material) must keep it a dependency: otherwise the
+// material's removal never reaches the item, the purge deletes the material,
+// and the item's next hash reads freed memory.
+struct KeptMaterialCase {
+    std::string name;
+    // Makes an item of the kind that points to `material`, and files it.
+    std::function<SceneItem*(OutputScene&, OutputSceneMaterial*)> make;
+    std::function<SceneItem*(SceneItem*)> pointer;
+};
+
+void PrintTo(KeptMaterialCase const& c, std::ostream* os) { *os << c.name; }
+
+class SceneKeptMaterials : public SceneUpdatePassTest, public testing::WithParamInterface<KeptMaterialCase> {
+protected:
+    OutputSceneMaterial* Material()
+    {
+        auto* material = new OutputSceneUSDPreviewSurfaceMaterial(&scene, Vec3(1, 0, 0));
+        material->Update();
+        return material;
+    }
+};
+
+TEST_P(SceneKeptMaterials, RemovingAMaterialKeptThroughARefillClearsThePointer)
+{
+    for (bool removedWhileRefilling : {false, true}) {
+        SCOPED_TRACE(removedWhileRefilling ? "removed while refilling" : "removed after the refill");
+        OutputSceneMaterial* material = Material();
+        SceneItem* item = GetParam().make(scene, material);
+        ASSERT_EQ(GetParam().pointer(item), material);
+
+        item->Dirty(); // built: the next SetDirty drops the dependencies
+        item->SetDirty(); // the refill writes no material: it keeps its pointer
+        if (removedWhileRefilling) material->RemoveItem();
+        item->Update();
+        if (!removedWhileRefilling) material->RemoveItem();
+
+        EXPECT_EQ(GetParam().pointer(item), nullptr);
+        Pass(); // deletes the material
+        item->Dirty();
+        item->SetDirty();
+        item->Update(); // hashes what the item still points to
+        EXPECT_EQ(GetParam().pointer(item), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SceneKeptMaterials,
+    testing::Values(
+        KeptMaterialCase{"MeshSlot",
+                         [](OutputScene& scene, OutputSceneMaterial* material) -> SceneItem* {
+                             auto* mesh = new OutputSceneMesh(&scene);
+                             mesh->SetDirty();
+                             mesh->AddVertexPositions(kPoints, 3, 0);
+                             mesh->AddMaterial(material);
+                             mesh->Update();
+                             return mesh;
+                         },
+                         [](SceneItem* item) -> SceneItem* {
+                             auto* mesh = dynamic_cast<OutputSceneMesh*>(item);
+                             return mesh->materials.empty() ? nullptr : mesh->materials[0];
+                         }},
+        KeptMaterialCase{"VolumeMedium",
+                         [](OutputScene& scene, OutputSceneMaterial* material) -> SceneItem* {
+                             auto* volume = new OutputSceneVolume(&scene);
+                             volume->SetDirty();
+                             volume->path = "smoke.vdb";
+                             volume->SetMaterial(material);
+                             volume->Update();
+                             return volume;
+                         },
+                         [](SceneItem* item) -> SceneItem* { return dynamic_cast<OutputSceneVolume*>(item)->medium; }},
+        KeptMaterialCase{"ParticlesMaterial",
+                         [](OutputScene& scene, OutputSceneMaterial* material) -> SceneItem* {
+                             auto* particles = new OutputSceneParticles(&scene);
+                             particles->SetDirty();
+                             particles->SetMaterial(material);
+                             particles->Update();
+                             return particles;
+                         },
+                         [](SceneItem* item) -> SceneItem* {
+                             return dynamic_cast<OutputSceneParticles*>(item)->material;
+                         }}),
+    [](auto const& info) { return info.param.name; });
+
+// `Clear` takes a sharer's placements away: its representative must collect
+// again, whether the sharer had instances or was hidden.
+struct ClearedSharerCase {
+    std::string name;
+    // A filed item at x, of content equal to every other one the case makes.
+    std::function<ScenePlacedItem*(SceneUpdatePassTest&, OutputScene&, double)> make;
+    // Refills a cleared item with that same content, at x.
+    std::function<void(ScenePlacedItem*, double)> refill;
+};
+
+void PrintTo(ClearedSharerCase const& c, std::ostream* os) { *os << c.name; }
+
+class SceneClearedSharer : public SceneUpdatePassTest, public testing::WithParamInterface<ClearedSharerCase> {
+public:
+    OutputSceneMesh* FiledMesh(double x) { return Mesh(x); }
+};
+
+TEST_P(SceneClearedSharer, RepresentativeCollectsAgain)
+{
+    ClearedSharerCase const& c = GetParam();
+    ScenePlacedItem* a = c.make(*this, scene, 1);
+    ScenePlacedItem* b = c.make(*this, scene, 2);
+    ASSERT_EQ(SceneItem::ReferenceItem(b), a);
+    auto const identity = Translation(0);
+    double const* instance[] = {identity.data()};
+    b->SetNumInstances(3);
+    for (unsigned long i = 0; i < 3; ++i) b->SetInstanceTransformation(i, 1, &kTime0, instance);
+    Pass();
+    ASSERT_EQ(a->collectedTransforms.size(), 4u);
+    Built();
+
+    b->Clear();
+    c.refill(b, 2);
+    b->Update();
+    Pass();
+    EXPECT_EQ(PlacedX(*a), (std::vector<double>{2, 1})) << "the instances are gone";
+    Built();
+
+    b->SetVisible(false);
+    Pass();
+    EXPECT_EQ(PlacedX(*a), std::vector<double>{1});
+    Built();
+    b->Clear(); // visible again
+    c.refill(b, 2);
+    b->Update();
+    Pass();
+    EXPECT_EQ(PlacedX(*a), (std::vector<double>{2, 1})) << "drawn again once visible";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SceneClearedSharer,
+    testing::Values(
+        ClearedSharerCase{"Mesh",
+                          [](SceneUpdatePassTest& test, OutputScene&, double x) -> ScenePlacedItem* {
+                              return static_cast<SceneClearedSharer&>(test).FiledMesh(x);
+                          },
+                          [](ScenePlacedItem* item, double x) {
+                              auto* mesh = dynamic_cast<OutputSceneMesh*>(item);
+                              mesh->AddVertexPositions(kPoints, 3, 0);
+                              mesh->AddVertexIndices(kIndices, 3, 0);
+                              mesh->AddVertexCounts(kCounts, 1, 0);
+                              mesh->AddVertexUVs(kUVs, 3, 0, kInterpolationVertex);
+                              auto t = Translation(x);
+                              mesh->SetTransformation(1, &kTime0, t.data());
+                          }},
+        ClearedSharerCase{"Volume",
+                          [](SceneUpdatePassTest&, OutputScene& scene, double x) -> ScenePlacedItem* {
+                              auto* volume = new OutputSceneVolume(&scene);
+                              volume->SetDirty();
+                              volume->path = "smoke.vdb";
+                              auto t = Translation(x);
+                              volume->SetTransformation(1, &kTime0, t.data());
+                              volume->Update();
+                              return volume;
+                          },
+                          [](ScenePlacedItem* item, double) {
+                              dynamic_cast<OutputSceneVolume*>(item)->path = "smoke.vdb"; // the transform stays
+                          }}),
+    [](auto const& info) { return info.param.name; });
+
+// Equal default materials make one group whose representative changes every
+// time a mesh re-syncs its own; meshes filed on other threads meanwhile hash
+// and compare their materials by that representative.
+TEST_F(SceneUpdatePassTest, MeshesResyncDefaultMaterialsWhileOthersFile)
+{
+    constexpr int kThreads = 4, kMeshes = 8, kRounds = 100;
+    std::vector<std::vector<OutputSceneMesh*>> owned(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kMeshes; ++i) {
+            OutputSceneMesh* mesh = Mesh(t * kMeshes + i);
+            mesh->SetDirty();
+            mesh->AddMaterial(mesh->GetDefaultMaterial());
+            mesh->Update();
+            owned[size_t(t)].push_back(mesh);
+        }
+    Pass();
+    Built();
+
+    // Every thread re-syncs its own meshes, so that the role keeps moving (a
+    // leaving representative hands it to the newest member); every other
+    // round a thread also files a new mesh.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                for (OutputSceneMesh* mesh : owned[size_t(t)]) {
+                    mesh->SetDirty();
+                    mesh->ClearMaterials(); // may hand the group's role on
+                    mesh->AddMaterial(mesh->GetDefaultMaterial());
+                    mesh->Update();
+                }
+                if ((round + t) % 2 == 0) continue;
+                OutputSceneMesh* mesh = Mesh(1000 + t * kRounds + round);
+                mesh->SetDirty();
+                mesh->AddMaterial(mesh->GetDefaultMaterial());
+                mesh->Update();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    Pass();
+
+    size_t placements = 0;
+    for (OutputSceneMesh* mesh : scene.meshes) {
+        placements += mesh->collectedTransforms.size();
+        SceneMaterial* drawn = SceneMaterial::GetReference(mesh->materials.at(0));
+        for (SceneItem* member = mesh; member != nullptr; member = member->NextSharer())
+            EXPECT_EQ(SceneMaterial::GetReference(dynamic_cast<OutputSceneMesh*>(member)->materials.at(0)), drawn);
+    }
+    EXPECT_EQ(placements, size_t(kThreads * kMeshes + kThreads * kRounds / 2));
+    EXPECT_EQ(scene.materials.size(), 1u);
 }
