@@ -104,14 +104,10 @@ void ScenePrimitive::Update()
 void ScenePrimitive::UpdateMesh()
 {
     if (!m_changed) return;
-    // The mesh's hash covers the views only once it is recomputed; a
-    // primitive filed again with more shapes must not keep its old one.
-    if (Registry() != nullptr && !HashEmpty()) {
-        Registry()->BeginUpdate();
-        ClearHash();
-        Registry()->EndUpdate();
-        SetHashDirty();
-    }
+    // New shapes are new content: a fresh hash, and the output side must
+    // rebuild the mesh. Not `SetDirty`, which would drop the slots'
+    // dependencies that no refill adds again.
+    if (Registry() != nullptr) SetContentChanged();
     // Normals and UVWs are one per position, whatever the views held before.
     AddVertexPositions(m_positions.data(), m_positions.size(), 0);
     AddVertexNormals(m_normals.data(), m_normals.size(), 0, kInterpolationVertex);
@@ -217,6 +213,7 @@ void ScenePrimitive::ReserveTriangles(unsigned long n)
 
 void ScenePrimitive::ReserveCylinders(unsigned long a, unsigned long b, unsigned long segments)
 {
+    if (segments == 0) return; // no cylinder has no segment; 2 * 0 - 2 would wrap
     ReserveVertices((4 * a + 2 * b) * segments);
     ReserveTriangles(4 * a * segments + (2 * segments - 2) * b);
 }
@@ -633,8 +630,10 @@ void ScenePrimitive::AddSphereSegment(float angle0, float angle1, float radius, 
 
 void ScenePrimitive::AddSpotlight(float length, float angle, float softness, unsigned n)
 {
+    // A beam that does not open has no shape (its cone would be a sliver).
+    if (!(angle > 0.0f)) return;
     const float L = length > 1e-4f ? length : 1e-4f;
-    const float A = !(angle > 0.0f) ? 0.0f : (angle < 180.0f ? angle : 180.0f);
+    const float A = angle < 180.0f ? angle : 180.0f;
     const float e = L * 1e-4f;
     const float d = 180.0f - A;
     AddSphereSegment(d, 180.0f, e, n, e * 0.01f);

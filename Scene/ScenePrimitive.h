@@ -39,7 +39,8 @@ public:
     void Update() override;
     /// Lends the lists when they changed since they were last lent: positions,
     /// then per-vertex normals and UVWs, indices, counts and material indices.
-    /// A primitive that had been hashed gets a fresh hash.
+    /// The primitive then has a fresh hash and is dirty (its registry
+    /// hash-dirty); its dependencies stay.
     void UpdateMesh();
     /// Empties the mesh part's views and the tube ring and makes the normal
     /// and UVW views per-vertex again; the primitive's own lists stay, to be
@@ -76,6 +77,7 @@ public:
     void AddMaterialIndex(int index);
 
     // Capacity hints, so a builder sizes the lists once before many shapes.
+    // Cylinders of no segments reserve nothing.
     void ReserveVertices(unsigned long n);
     void ReserveTriangles(unsigned long n);
     void ReserveCylinders(unsigned long a, unsigned long b, unsigned long segments);
@@ -139,7 +141,8 @@ public:
     /// +z, facing the centre; closed by a pole at 0 and at 180 degrees.
     void AddSphereSegment(float angle0, float angle1, float radius, unsigned n, float z0);
     /// A spotlight's shape: a tiny apex zone (material 0), the beam's cone
-    /// (material 1) and, when soft, its rim (material 2).
+    /// (material 1) and, when soft, its rim (material 2). Nothing for a cone
+    /// angle that is not above 0.
     void AddSpotlight(float length, float angle, float softness, unsigned n);
 
     // The lists, read by the tests and lent to the mesh.

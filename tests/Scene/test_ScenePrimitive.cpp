@@ -1,12 +1,14 @@
 #include "Scene/ScenePrimitive.h"
 
 #include "QuorelOutputScene/OutputScene.h"
+#include "QuorelOutputScene/OutputSceneMaterial.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -379,6 +381,21 @@ TEST(ScenePrimitive, SweptSolidsOfNoSizeAddNothing)
     ExpectNear(Bounds(folded.Positions()).min, {-1, -1, 0}, "folded mitres");
 }
 
+TEST(ScenePrimitive, ClosedSpotlightAndCylindersOfNoSegmentsAddNothing)
+{
+    for (float angle : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        ScenePrimitive p(nullptr);
+        p.AddSpotlight(10, angle, 0.5f, 4);
+        EXPECT_TRUE(p.Positions().empty()) << angle;
+        EXPECT_TRUE(p.VertexCounts().empty()) << angle;
+        EXPECT_EQ(p.CurrentMaterialIndex(), 0) << angle;
+    }
+    ScenePrimitive p(nullptr);
+    p.ReserveCylinders(3, 2, 0);
+    EXPECT_EQ(p.Positions().capacity(), 0u);
+    EXPECT_EQ(p.VertexCounts().capacity(), 0u);
+}
+
 TEST(ScenePrimitive, SpotlightCarriesApexConeAndRimMaterials)
 {
     ScenePrimitive full(nullptr);
@@ -459,6 +476,26 @@ TEST_F(ScenePrimitiveFilingTest, EqualShapesShareAndMoreShapesRefile)
     auto* mesh = new OutputSceneMesh(&scene);
     mesh->Update();
     EXPECT_EQ(ScenePrimitive::GetReference(mesh), nullptr) << "a plain mesh is no primitive";
+}
+
+TEST_F(ScenePrimitiveFilingTest, MoreShapesMakeTheOutputRebuildAndKeepTheMaterials)
+{
+    auto* material = new OutputSceneUSDPreviewSurfaceMaterial(&scene, QuorelVec::Vec3<float>(1, 0, 0));
+    material->Update();
+    OutputScenePrimitive* p = Disk(1);
+    p->SetDirty();
+    p->AddMaterial(material);
+    p->Update();
+    ASSERT_TRUE(p->Dirty()); // the output side builds it
+    scene.MeshRegistry()->HashDirty();
+
+    p->AddDisk(2, 4, 1);
+    p->Update();
+    EXPECT_TRUE(p->CheckDirty()) << "the new geometry must be built";
+    EXPECT_TRUE(scene.MeshRegistry()->CheckHashDirty());
+    ASSERT_EQ(p->materials.size(), 1u);
+    material->RemoveItem();
+    EXPECT_EQ(p->materials[0], nullptr) << "the slot's material is still a dependency";
 }
 
 } // namespace
