@@ -256,9 +256,17 @@ bool Scene::SetBeautySamples(int samples)
     return m_camera ? m_camera->SetBeautySamples(samples) : false;
 }
 
+int Scene::CapMotionBlurSamples(int samples)
+{
+    if (samples <= kMaxMotionBlurSamples) return samples;
+    ShowError("Motion-blur sample count %d is above the limit of %d; %d samples are used", samples,
+              kMaxMotionBlurSamples, kMaxMotionBlurSamples);
+    return kMaxMotionBlurSamples;
+}
+
 bool Scene::SetMotionBlurSamples(int samples)
 {
-    const int value = samples < 2 ? 1 : samples;
+    const int value = samples < 2 ? 1 : CapMotionBlurSamples(samples);
     if (m_motionBlurSamples.exchange(value, std::memory_order_relaxed) == value) return false;
     timeSamplesChanged = true;
     if (m_camera) m_camera->SetMotionBlurSamples(value);

@@ -113,9 +113,15 @@ public:
     /// Stored as given; handed to the camera (which turns values below 1 into
     /// 1000). Returns the camera's result, false without a camera.
     bool SetBeautySamples(int samples);
-    /// Values below 2 become 1. A change raises `timeSamplesChanged` and
+    /// Values below 2 become 1, values above `kMaxMotionBlurSamples` that
+    /// limit (with one error line). A change raises `timeSamplesChanged` and
     /// reaches the camera.
     bool SetMotionBlurSamples(int samples);
+    /// The most time samples a shutter gets: every placement and the camera
+    /// allocate one matrix per sample.
+    static constexpr int kMaxMotionBlurSamples = 1024;
+    /// `samples`, or the limit with one error line when it is above it.
+    static int CapMotionBlurSamples(int samples);
     /// Only the camera keeps it; false without a camera.
     bool SetInfoSamples(int samples);
     bool SetSubsampling(int factor);

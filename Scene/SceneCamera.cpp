@@ -105,6 +105,7 @@ bool SceneCamera::SetShutter(float open, float close)
 
 bool SceneCamera::SetMotionBlurSamples(int n)
 {
+    n = Scene::CapMotionBlurSamples(n);
     if (n >= 0 && m_samples.times.size() == static_cast<size_t>(n)) return false;
     m_samples.Resize(static_cast<unsigned long>(n < 1 ? 1 : n), m_shutterOpen, m_shutterClose);
     if (Scene* scene = OwnerScene()) scene->timeSamplesChanged = true;

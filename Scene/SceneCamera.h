@@ -51,7 +51,8 @@ public:
     /// Stores the shutter interval and respaces the sample times with the
     /// scene's motion-blur sample count; raises the scene's time-samples flag.
     bool SetShutter(float open, float close);
-    /// Respaces the sample times over the shutter with `n` samples.
+    /// Respaces the sample times over the shutter with `n` samples (at least
+    /// 1, at most `Scene::kMaxMotionBlurSamples`, with one error line).
     bool SetMotionBlurSamples(int n);
     /// Values below 1 become 1000; a change marks the camera dirty.
     bool SetBeautySamples(int n);

@@ -167,7 +167,10 @@ Vec3 SceneCurve::Point1(long long i) const { return Lookup(m_points1, i, Vec3())
 Vec3 SceneCurve::Color(long long i) const { return Lookup(m_colors, i, Vec3()); }
 Vec2 SceneCurve::UV(long long i) const { return Lookup(m_uvs, i, Vec2()); }
 float SceneCurve::Width(long long i) const { return Lookup(m_widths, i, m_defaultWidth); }
-float SceneCurve::Float(int channel, long long i) const { return Lookup(m_floats[channel], i, m_defaultWidth); }
+float SceneCurve::Float(int channel, long long i) const
+{
+    return ValidChannel(channel) ? Lookup(m_floats[channel], i, m_defaultWidth) : m_defaultWidth;
+}
 
 float SceneCurve::W(long long i) const
 {
@@ -312,7 +315,7 @@ void SceneCurves::BuildCurves(Vec3& buildOrigin, float unitDivisor, float /*fram
         hasColors = hasColors || curve->NumColors() == n;
         hasUVs = hasUVs || curve->NumUVs() == n;
         hasWs = hasWs || curve->NumWs() == n;
-        for (int c = 0; c < 4; ++c) hasFloats[c] = hasFloats[c] || curve->NumFloats(c) == n;
+        for (int c = 0; c < SceneCurve::kFloatChannels; ++c) hasFloats[c] = hasFloats[c] || curve->NumFloats(c) == n;
         hasWidths = hasWidths || curve->NumWidths() == n;
     }
 
@@ -333,7 +336,7 @@ void SceneCurves::BuildCurves(Vec3& buildOrigin, float unitDivisor, float /*fram
         if (hasColors) BuildColors(curve);
         if (hasUVs) BuildUVs(curve);
         if (hasWs) BuildWs(curve);
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < SceneCurve::kFloatChannels; ++c)
             if (hasFloats[c]) BuildFloats(curve, c);
     }
 }
@@ -388,6 +391,7 @@ void SceneCurves::BuildWs(SceneCurve* curve)
 
 void SceneCurves::BuildFloats(SceneCurve* curve, int channel)
 {
+    if (!SceneCurve::ValidChannel(channel)) return;
     for (auto const& [x, xNext] : sampleParameters)
         floats[channel].push_back(x == xNext ? 0.0f : curve->Float(channel, static_cast<double>(x)));
 }

@@ -50,8 +50,13 @@ public:
     void AddUV(Vec2 const& uv) { m_uvs.push_back(uv); }
     /// Appends x and y to the UVs and z to the Ws.
     void AddUVW(Vec3 const& uvw);
-    /// `channel` is 0 to 3.
-    void AddFloat(int channel, float value) { m_floats[channel].push_back(value); }
+    /// Float channels 0 to 3; a value for any other channel is ignored.
+    static constexpr int kFloatChannels = 4;
+    static bool ValidChannel(int channel) { return channel >= 0 && channel < kFloatChannels; }
+    void AddFloat(int channel, float value)
+    {
+        if (ValidChannel(channel)) m_floats[channel].push_back(value);
+    }
     void AddWidth(float width) { m_widths.push_back(width); }
 
     /// Replace entry `i`; an index at or past the end (or negative) is ignored.
@@ -73,7 +78,8 @@ public:
     unsigned long NumWs() const { return m_ws.size(); }
     /// The larger of `NumUVs()` and `NumWs()`.
     unsigned long NumUVWs() const;
-    unsigned long NumFloats(int channel) const { return m_floats[channel].size(); }
+    /// 0 for a channel outside 0 to 3.
+    unsigned long NumFloats(int channel) const { return ValidChannel(channel) ? m_floats[channel].size() : 0; }
     unsigned long NumWidths() const { return m_widths.size(); }
 
     /// The list index read for `index` in a list of `count` entries: wrapped
@@ -90,6 +96,7 @@ public:
     float W(long long i) const;
     float Width(long long i) const;
     Vec3 UVW(long long i) const;
+    /// The default width for a channel outside 0 to 3, as for an empty one.
     float Float(int channel, long long i) const;
 
     // Lookups at a fractional parameter (0 to N - 1 covers the curve):
@@ -117,7 +124,7 @@ private:
     std::vector<Vec3> m_colors;
     std::vector<Vec2> m_uvs;
     std::vector<float> m_ws;
-    std::vector<float> m_floats[4];
+    std::vector<float> m_floats[kFloatChannels];
     std::vector<float> m_widths;
     float m_defaultWidth = 1e-4f;
     SceneCurveType m_type;
@@ -185,6 +192,7 @@ public:
     void BuildColors(SceneCurve* curve);
     void BuildUVs(SceneCurve* curve);
     void BuildWs(SceneCurve* curve);
+    /// Nothing for a channel outside 0 to 3.
     void BuildFloats(SceneCurve* curve, int channel);
 
     std::vector<std::unique_ptr<SceneCurve>> curves;
@@ -199,7 +207,7 @@ public:
     std::vector<Vec2> uvs;
     /// (W at the next sample, W at this sample).
     std::vector<Vec2> wPairs;
-    std::vector<float> floats[4];
+    std::vector<float> floats[SceneCurve::kFloatChannels];
     std::vector<float> widths;
     Vec3 origin;
     float positionScale = 1.0f;
@@ -212,6 +220,6 @@ public:
     bool hasColors = false;
     bool hasUVs = false;
     bool hasWs = false;
-    bool hasFloats[4] = {false, false, false, false};
+    bool hasFloats[SceneCurve::kFloatChannels] = {false, false, false, false};
     bool hasWidths = false;
 };

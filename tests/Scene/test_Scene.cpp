@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +117,30 @@ TEST(Scene, SettersNormaliseAndReportOnlyChanges)
     Scene& scene = output;
     EXPECT_TRUE(scene.SetRayEpsilon(nan));
     EXPECT_TRUE(scene.SetRayEpsilon(nan)) << "a NaN never equals the stored value";
+}
+
+TEST_F(SceneRootTest, MotionBlurSamplesAboveTheLimitAreCappedWithOneErrorLine)
+{
+    OutputSceneCamera* camera = Camera(-0.25f, 0.25f);
+    ASSERT_TRUE(scene.SetCamera(camera));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(scene.SetMotionBlurSamples(2147483647));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(scene.MotionBlurSamples(), Scene::kMaxMotionBlurSamples);
+    EXPECT_EQ(camera->Samples().times.size(), size_t(Scene::kMaxMotionBlurSamples));
+    EXPECT_EQ(out.rfind("error : ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+
+    camera->SetMotionBlurSamples(2);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(camera->SetMotionBlurSamples(5000)) << "the camera on its own caps too";
+    const std::string cameraOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(cameraOut.begin(), cameraOut.end(), '\n'), 1) << cameraOut;
+    EXPECT_EQ(camera->Samples().times.size(), size_t(Scene::kMaxMotionBlurSamples));
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(scene.SetMotionBlurSamples(Scene::kMaxMotionBlurSamples));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the limit itself is no error";
 }
 
 TEST_F(SceneRootTest, MotionBlurChangeRaisesTimeSamplesAndReachesTheCamera)

@@ -127,6 +127,24 @@ TEST(SceneCurve, EmptyListsGiveTheirEmptyValues)
     EXPECT_FLOAT_EQ(curve.W(1.5), 0.375f);
 }
 
+TEST(SceneCurve, FloatChannelsOutsideZeroToThreeAreIgnored)
+{
+    SceneCurve curve;
+    curve.SetDefaultWidth(0.5f);
+    AddPoints(&curve, {{0, 0, 0}, {1, 0, 0}});
+    for (int channel : {-1, 4, 1000}) {
+        curve.AddFloat(channel, 7.0f);
+        curve.AddFloat(channel, 7.0f);
+        EXPECT_EQ(curve.NumFloats(channel), 0u) << channel;
+        EXPECT_EQ(curve.Float(channel, 1LL), 0.5f) << channel;
+        EXPECT_EQ(curve.Float(channel, 0.5), 0.5f) << channel;
+    }
+    SceneCurves curves(kSceneCurveLinear, false);
+    curves.sampleParameters = {{0.0f, 1.0f}};
+    curves.BuildFloats(&curve, 4);
+    for (auto const& floats : curves.floats) EXPECT_TRUE(floats.empty());
+}
+
 TEST(SceneCurve, SetPointIgnoresIndicesOutsideTheList)
 {
     SceneCurve curve;
