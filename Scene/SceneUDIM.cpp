@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -46,9 +47,37 @@ char* OwnedCopy(std::string const& text)
     return copy;
 }
 
+// How well a file name fits the set: the exact form of its number first, then
+// another spelling of the number alone (zero-padded), then a decorated name
+// ("t.1001_old.png", "t.1001 copy.png").
+enum Fit { kExact = 0, kDigitsOnly = 1, kDecorated = 2 };
+
+Fit FitOf(std::string const& name, size_t prefix, size_t suffix, long number)
+{
+    const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
+    if (middle == std::to_string(number)) return kExact;
+    const bool digits = !middle.empty() && middle.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? kDigitsOnly : kDecorated;
+}
+
+// The file chosen for one tile number: the best fit, and among equal fits
+// the name that orders first, so the choice does not depend on the order the
+// directory lists its entries in.
 struct Tile {
-    long number;
+    Fit fit;
     std::string name;
+    bool ambiguous = false; // another file of the same fit was passed over
+
+    void Offer(Fit otherFit, std::string const& other)
+    {
+        if (otherFit > fit) return;
+        if (otherFit < fit) {
+            *this = {otherFit, other};
+            return;
+        }
+        ambiguous = true;
+        if (other < name) name = other;
+    }
 };
 
 } // namespace
@@ -66,7 +95,7 @@ SceneUDIM::SceneUDIM(std::string const& path)
 
     DIR* listing = opendir(directory.c_str());
     if (listing == nullptr) return;
-    std::vector<Tile> found;
+    std::map<long, Tile> found;
     bool outOfRange = false;
     std::string badName;
     while (dirent* entry = readdir(listing)) {
@@ -85,7 +114,9 @@ SceneUDIM::SceneUDIM(std::string const& path)
             badName = tilePath;
             break;
         }
-        found.push_back({number, tilePath});
+        const Fit fit = FitOf(name, prefix.size(), suffix.size(), number);
+        auto [tile, added] = found.try_emplace(number, Tile{fit, tilePath});
+        if (!added) tile->second.Offer(fit, tilePath);
     }
     closedir(listing);
 
@@ -96,21 +127,28 @@ SceneUDIM::SceneUDIM(std::string const& path)
     }
     if (found.empty()) return;
 
+    // One line for the whole set, naming the first tile whose choice was not
+    // clear.
+    auto const isAmbiguous = [](auto const& entry) { return entry.second.ambiguous; };
+    const auto first = std::find_if(found.begin(), found.end(), isAmbiguous);
+    if (first != found.end())
+        Scene::ShowError("UDIM set '%s': %ld tile(s) have several candidate files; tile %ld uses '%s'", path.c_str(),
+                         static_cast<long>(std::count_if(found.begin(), found.end(), isAmbiguous)), first->first,
+                         first->second.name.c_str());
+
     long lastColumn = 0;
     long lastRow = 0;
-    for (Tile const& tile : found) {
-        lastColumn = std::max(lastColumn, (tile.number - kFirstTile) % kTilesPerRow);
-        lastRow = std::max(lastRow, (tile.number - kFirstTile) / kTilesPerRow);
+    for (auto const& [number, tile] : found) {
+        lastColumn = std::max(lastColumn, (number - kFirstTile) % kTilesPerRow);
+        lastRow = std::max(lastRow, (number - kFirstTile) / kTilesPerRow);
     }
     columns = static_cast<int>(lastColumn + 1);
     rows = static_cast<int>(lastRow + 1);
     tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), nullptr);
-    for (Tile const& tile : found) {
-        const long column = (tile.number - kFirstTile) % kTilesPerRow;
-        const long row = (tile.number - kFirstTile) / kTilesPerRow;
-        char*& entry = tiles[static_cast<size_t>(column + columns * row)];
-        delete[] entry; // a later file of the same number wins
-        entry = OwnedCopy(tile.name);
+    for (auto const& [number, tile] : found) {
+        const long column = (number - kFirstTile) % kTilesPerRow;
+        const long row = (number - kFirstTile) / kTilesPerRow;
+        tiles[static_cast<size_t>(column + columns * row)] = OwnedCopy(tile.name);
     }
 }
 

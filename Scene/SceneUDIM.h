@@ -8,8 +8,11 @@
 /// The tile grid of a texture path holding "<UDIM>": every file of the path's
 /// directory that matches the path with a tile number (1001 to 9999) in place
 /// of the token, laid out ten tiles to a row as the renderer's tiled-image
-/// node expects. A value object that reads the file system once, in its
-/// constructor, and owns the tile names.
+/// node expects. Of several files for one tile, the one named exactly prefix,
+/// number, suffix wins, then one with only digits between prefix and suffix,
+/// then a decorated one ("t.1001 copy.png"); among equals the name that orders
+/// first, with one error line for the set. A value object that reads the file
+/// system once, in its constructor, and owns the tile names.
 class SceneUDIM final {
 public:
     /// Highest tile number accepted; it bounds the grid to 10 x 900 entries.

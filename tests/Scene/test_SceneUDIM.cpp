@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,39 @@ TEST_F(SceneUDIMTest, TileNamesAreTheFilesThatExist)
     Files({"t.01002.png", "t.1003_v2.png"});
     SceneUDIM udim(In("t.<UDIM>.png"));
     EXPECT_EQ(Grid(udim), (std::vector<std::string>{"-", In("t.01002.png"), In("t.1003_v2.png")}));
+}
+
+// Decorated duplicates must not replace a tile's own file, whatever order the
+// directory lists them in; a choice among equals is the same every time.
+TEST_F(SceneUDIMTest, SeveralFilesForOneTile)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::string> files;
+        std::string chosen;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"exact name beside decorated ones", {"t.1001_old.png", "t.1001.png", "t.1001 copy.png"}, "t.1001.png", false},
+        {"digits only beside a decorated one", {"t.1001_v2.png", "t.01001.png"}, "t.01001.png", false},
+        {"only decorated ones", {"t.1001_old.png", "t.1001 copy.png"}, "t.1001 copy.png", true},
+        {"two zero-padded ones", {"t.001001.png", "t.01001.png"}, "t.001001.png", true},
+    };
+    for (Case const& c : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", created in reverse" : ""));
+            TemporaryFolder own;
+            std::vector<std::string> files = c.files;
+            if (reversed) std::reverse(files.begin(), files.end());
+            for (std::string const& file : files) own.WriteFile(file, "x");
+            testing::internal::CaptureStdout();
+            SceneUDIM udim(own.Path() + "/t.<UDIM>.png");
+            const std::string printed = testing::internal::GetCapturedStdout();
+            ASSERT_EQ(udim.tiles.size(), 1u);
+            EXPECT_EQ(std::string(udim.tiles[0]), own.Path() + "/" + c.chosen);
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), c.warned ? 1 : 0) << printed;
+        }
+    }
 }
 
 TEST_F(SceneUDIMTest, TokenInTheDirectoryIsNotReplaced)
