@@ -29,9 +29,11 @@
 class OutputScene;
 
 /// The scene item of a light: what it emits, how it is shaped and where it
-/// is. Plain data: the Hydra layer writes the members on a sync thread, sets
-/// the texture path with `SetPath` and the transform with `SetTransformation`,
-/// marks the light dirty and files it with `Update`.
+/// is. Plain data, filled on a sync thread in this order: `SetDirty` before
+/// any content changes (until the next `Update` other filings do not compare
+/// against the light), then the members and the texture path (`SetPath`),
+/// then `Update`. The transform (`SetTransformation`) is placement, not
+/// content: it needs neither `SetDirty` nor a new `Update`.
 class SceneLight : public SceneItem {
 public:
     enum Kind { kDome = 0, kRect = 1, kDisk = 2, kCylinder = 3, kSphere = 4, kDistant = 5, kPoint = 6 };
@@ -67,8 +69,9 @@ public:
     void ClearTransformationDirty() { m_transformationDirty.store(false, std::memory_order_relaxed); }
 
     /// Sets the environment image of a dome light and, when the text changed,
-    /// the texture-path-dirty flag. Does not mark the light dirty. (This hides
-    /// the item path's setter: set that with `SceneItem::SetPath`.)
+    /// the texture-path-dirty flag. The path is content: call `SetDirty`
+    /// before it, as before any content change. (This hides the item path's
+    /// setter: set that with `SceneItem::SetPath`.)
     void SetPath(std::string const& path);
     std::string const& TexturePath() const { return m_texturePath; }
     bool TexturePathDirty() const { return m_texturePathDirty.load(std::memory_order_relaxed); }

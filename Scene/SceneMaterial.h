@@ -55,7 +55,9 @@ public:
     /// material from a changed network.
     virtual void DefaultMaterial();
     /// Called by the update pass on every representative before it is
-    /// collected; nothing here.
+    /// collected; nothing here. Runs under the material registry's mutex: an
+    /// override may free the material's own released data, and never locks,
+    /// marks, files or removes an item.
     virtual void Purge();
 
     /// The representative of `item` as a material; null for null and when the

@@ -13,9 +13,11 @@
 class OutputScene;
 
 /// One image texture: file, wrapping, channel selection and the value
-/// transform (scale, bias, power, gamma, invert). Plain data: the Hydra layer
-/// writes the members on a sync thread, then files the item with `Update`;
-/// the output layer writes `alphaState` after decoding the image itself.
+/// transform (scale, bias, power, gamma, invert). Plain data, filled on a sync
+/// thread: a filed texture gets `SetDirty` before any member changes (until
+/// the next `Update` other filings do not compare against it), then the
+/// members, then `Update`; a new one is filled before its first `Update`. The
+/// output layer writes `alphaState` after decoding the image itself.
 class SceneTexture : public SceneItem {
 public:
     /// Wrap modes of `wrapS` and `wrapT`.
