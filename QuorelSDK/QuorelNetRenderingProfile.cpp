@@ -4,18 +4,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <unistd.h>
 
 // The file holds one number or one string per line:
 //   version, first value, second value, N, M, N values, M strings, enabled flag.
 
 namespace {
 
-// No configuration the SDK produces comes near this; a count beyond it means a
-// damaged file, not a profile.
+// No configuration the SDK produces comes near these; beyond them a file is
+// damaged (or no profile at all), and reading stops.
 constexpr int64_t kMaxEntries = 1 << 16;
-
-// Five header lines, then the entries, then the enabled flag.
-constexpr size_t kHeaderLines = 5;
+constexpr size_t kMaxLineLength = 1 << 16;
 
 // A decimal number at the start of `line`: leading white space and a sign are
 // accepted, and reading stops at the first character that is not a digit.
@@ -31,22 +31,19 @@ bool parseNumber(const std::string& line, int64_t& number)
     return true;
 }
 
+// Reads the file line by line as the layout asks for them, never more than
+// the counts allow and never a line longer than kMaxLineLength.
 class LineReader final {
 public:
-    LineReader(std::vector<std::string> lines, const std::string& path)
-        : m_lines(std::move(lines)), m_path(path)
-    {
-    }
-
-    size_t Remaining() const { return m_lines.size() - m_next; }
+    LineReader(std::istream& in, const std::string& path) : m_in(in), m_path(path) {}
 
     bool Number(int64_t& number, std::string& error)
     {
-        if (m_next >= m_lines.size())
-            return Fail("ends early, at line " + std::to_string(m_next + 1), error);
-        if (!parseNumber(m_lines[m_next], number))
-            return Fail("line " + std::to_string(m_next + 1) + " is not a number", error);
-        ++m_next;
+        std::string line;
+        if (!Line(line, error))
+            return false;
+        if (!parseNumber(line, number))
+            return Fail("line " + std::to_string(m_read) + " is not a number", error);
         return true;
     }
 
@@ -59,7 +56,25 @@ public:
         return true;
     }
 
-    std::string Text() { return m_lines[m_next++]; }
+    bool Line(std::string& line, std::string& error)
+    {
+        line.clear();
+        char c;
+        while (m_in.get(c)) {
+            if (c == '\n')
+                break;
+            if (line.size() == kMaxLineLength)
+                return Fail("has a line longer than " + std::to_string(kMaxLineLength) + " characters at line " +
+                                std::to_string(m_read + 1),
+                            error);
+            line.push_back(c);
+        }
+        // The last line may lack its line feed; nothing at all is the end.
+        if (!m_in && line.empty())
+            return Fail("ends early, at line " + std::to_string(m_read + 1), error);
+        ++m_read;
+        return true;
+    }
 
     bool Fail(const std::string& reason, std::string& error) const
     {
@@ -68,10 +83,16 @@ public:
     }
 
 private:
-    std::vector<std::string> m_lines;
-    size_t m_next = 0;
+    std::istream& m_in;
     const std::string& m_path;
+    size_t m_read = 0;
 };
+
+// A name beside `target` for writing it anew; one writer per process.
+std::string temporaryName(const std::string& target)
+{
+    return target + ".tmp" + std::to_string(::getpid());
+}
 
 } // namespace
 
@@ -135,7 +156,10 @@ bool QuorelNetRenderingProfile::Save(const std::string& path, bool enabled, std:
         }
     }
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written beside the file and renamed over it once complete, so a write
+    // that fails half-way leaves the previous profile as it was.
+    const std::string temporary = temporaryName(path);
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << kFormatVersion << '\n'
         << m_settings.firstValue << '\n'
         << m_settings.secondValue << '\n'
@@ -147,8 +171,13 @@ bool QuorelNetRenderingProfile::Save(const std::string& path, bool enabled, std:
         out << text << '\n';
     out << (enabled ? 1 : 0) << '\n';
     out.close();
-    if (!out) {
-        error = prefix + "could not be written";
+    std::error_code renameError;
+    if (out)
+        std::filesystem::rename(temporary, path, renameError);
+    if (!out || renameError) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        error = prefix + "could not be written; the previous file is kept";
         return false;
     }
     return true;
@@ -160,19 +189,14 @@ bool QuorelNetRenderingProfile::Load(const std::string& path, bool& enabled, std
     if (!std::filesystem::exists(path, ignored))
         return false;
 
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "Network-rendering settings file '" + path + "' could not be read; it is ignored";
-            return false;
-        }
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Network-rendering settings file '" + path + "' could not be read; it is ignored";
+        return false;
     }
-    LineReader reader(std::move(lines), path);
+    LineReader reader(in, path);
 
+    // The version first: a file of another kind is not read any further.
     int64_t version = 0;
     if (!reader.Number(version, error))
         return false;
@@ -184,9 +208,6 @@ bool QuorelNetRenderingProfile::Load(const std::string& path, bool& enabled, std
         return false;
     if (!reader.Count("value", valueCount, error) || !reader.Count("string", stringCount, error))
         return false;
-    // Every entry and the enabled flag take one line each.
-    if (static_cast<size_t>(valueCount + stringCount) + 1 > reader.Remaining())
-        return reader.Fail("is shorter than its counts say", error);
 
     std::vector<uint32_t> values;
     values.reserve(static_cast<size_t>(valueCount));
@@ -196,10 +217,10 @@ bool QuorelNetRenderingProfile::Load(const std::string& path, bool& enabled, std
             return false;
         values.push_back(static_cast<uint32_t>(value));
     }
-    std::vector<std::string> strings;
-    strings.reserve(static_cast<size_t>(stringCount));
-    for (int64_t i = 0; i < stringCount; ++i)
-        strings.push_back(reader.Text());
+    std::vector<std::string> strings(static_cast<size_t>(stringCount));
+    for (std::string& text : strings)
+        if (!reader.Line(text, error))
+            return false;
     int64_t enabledValue = 0;
     if (!reader.Number(enabledValue, error))
         return false;

@@ -29,18 +29,22 @@ public:
     /// profile is next assigned, loaded or destroyed.
     const Quorel::NetRenderSettings& Settings() const { return m_settings; }
 
-    /// Writes the profile and `enabled` to the text file at `path`, replacing
-    /// its content. False, with a one-line reason in `error`, when the file
-    /// cannot be written or a string holds a line break (the format has no
-    /// escape for it, and a later load would misread every line after it).
+    /// Writes the profile and `enabled` to the text file at `path`: into a
+    /// temporary file beside it, renamed over it once complete. False, with a
+    /// one-line reason in `error`, when the file cannot be written (the
+    /// previous file then stays as it was) or a string holds a line break (the
+    /// format has no escape for it, and a later load would misread every line
+    /// after it).
     bool Save(const std::string& path, bool enabled, std::string& error) const;
 
     /// Reads a profile written by `Save`. On success the profile and `enabled`
     /// are replaced and true is returned. Otherwise both stay as they were and
     /// false is returned; `error` then holds a one-line reason, or stays empty
-    /// when there is simply no file at `path`. A file that is short, holds a
-    /// count larger than its remaining lines or than a sane limit, or a line
-    /// that is not a number where one belongs, is refused as a whole.
+    /// when there is simply no file at `path`. The version line is checked
+    /// before anything else is read, and no more lines are read than the
+    /// counts ask for, none longer than 64 KiB. A file of another version,
+    /// that is short, holds a count beyond a sane limit, a longer line, or a
+    /// line that is not a number where one belongs, is refused as a whole.
     bool Load(const std::string& path, bool& enabled, std::string& error);
 
     /// First line of the file: the version of its layout.

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -128,7 +133,7 @@ TEST_F(ProfileFile, ADamagedFileIsRefusedAndChangesNothing)
 {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {"empty file", ""},
@@ -143,6 +148,8 @@ TEST_F(ProfileFile, ADamagedFileIsRefusedAndChangesNothing)
         {"a value that is no number", "13000200\n1\n2\n1\n0\nten\n1\n"},
         {"a number beyond 64 bits", "13000200\n1\n2\n1\n0\n99999999999999999999\n1\n"},
         {"an enabled line that is no number", "13000200\n1\n2\n0\n0\nyes\n"},
+        {"a string line beyond the length limit", "13000200\n1\n2\n0\n1\n" + std::string(70000, 'x') + "\n1\n"},
+        {"a version line beyond the length limit", "13000200" + std::string(70000, ' ') + "\n1\n2\n0\n0\n1\n"},
     };
     for (const Case& c : cases) {
         m_folder.WriteFile("NetRenderingSettings.txt", c.text);
@@ -171,6 +178,30 @@ TEST_F(ProfileFile, SaveReportsAFileItCannotWrite)
     const std::string unwritable = m_folder.Path() + "/missing-folder/NetRenderingSettings.txt";
     EXPECT_FALSE(sampleProfile().Save(unwritable, true, m_error));
     EXPECT_NE(m_error.find(unwritable), std::string::npos) << m_error;
+}
+
+// A write that fails half-way (here: the file size limit) must not destroy
+// the profile saved before.
+TEST_F(ProfileFile, AFailedWriteKeepsThePreviousFile)
+{
+    m_folder.WriteFile("NetRenderingSettings.txt", kSampleFile);
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit limit = {}, saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    limit = saved;
+    limit.rlim_cur = 8; // bytes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = QuorelNetRenderingProfile().Save(File(), false, m_error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(m_error.find(File()), std::string::npos) << m_error;
+    EXPECT_EQ(m_folder.ReadFile("NetRenderingSettings.txt"), kSampleFile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1)
+        << "no temporary file is left behind";
 }
 
 TEST_F(ProfileFile, SaveRefusesAStringWithALineBreakAndKeepsTheOldFile)
