@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Quorel::Internal {
@@ -42,14 +43,39 @@ bool FileSet::add(const std::string& target, const std::function<bool(const std:
 
 bool FileSet::commit()
 {
-    for (size_t i = 0; i < mFiles.size(); ++i)
-        if (std::rename(mFiles[i].second.c_str(), mFiles[i].first.c_str()) != 0) {
-            for (size_t j = 0; j < i; ++j) std::remove(mFiles[j].first.c_str());
-            mFiles.erase(mFiles.begin(), mFiles.begin() + long(i));
-            return false;
+    // A target that exists already is moved aside first, so that a rename
+    // failing later can put the previous files back.
+    std::vector<std::pair<std::string, std::string>> placed; ///< (target, the file moved aside or "")
+    bool ok = true;
+    for (const auto& [target, temporary] : mFiles) {
+        std::string aside;
+        struct stat status;
+        if (::stat(target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+            aside = temporaryName(target);
+            if (std::rename(target.c_str(), aside.c_str()) != 0) {
+                ok = false;
+                break;
+            }
         }
-    mFiles.clear();
-    return true;
+        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+            if (!aside.empty()) std::rename(aside.c_str(), target.c_str());
+            ok = false;
+            break;
+        }
+        placed.emplace_back(target, aside);
+    }
+    for (const auto& [target, aside] : placed) {
+        if (ok) {
+            if (!aside.empty()) std::remove(aside.c_str());
+        } else {
+            std::remove(target.c_str());
+            if (!aside.empty()) std::rename(aside.c_str(), target.c_str());
+        }
+    }
+    // The temporaries not renamed are removed with the set.
+    mFiles.erase(mFiles.begin(), mFiles.begin() + long(placed.size()));
+    if (ok) mFiles.clear();
+    return ok;
 }
 
 } // namespace Quorel::Internal

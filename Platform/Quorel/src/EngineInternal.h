@@ -39,7 +39,8 @@ public:
     bool add(const std::string& target, const std::function<bool(const std::string&)>& write);
 
     /// Renames every file onto its target. False when a rename fails: the
-    /// targets already renamed are removed again and the rest discarded.
+    /// targets already renamed are removed again, the files they replaced
+    /// are put back, and the rest is discarded.
     bool commit();
 
 private:

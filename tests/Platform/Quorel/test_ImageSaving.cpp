@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -289,6 +290,39 @@ TEST_F(ImageSaving, FailedSavesLeaveNothingBehind)
                                                           NAMED_COLOR_SPACE_SRGB, EXR_COMPRESSION_ZIP, nullptr, 0,
                                                           false));
     EXPECT_TRUE(files().empty());
+}
+
+// The third file cannot be put in place (a folder holds its name): the first
+// two, already renamed, must give way to the previous render's files again.
+TEST_F(ImageSaving, AFailedRenameRestoresThePreviousFiles)
+{
+    for (const char* name : {"b.exr", "d.exr"}) {
+        FILE* previous = std::fopen((folder + name).c_str(), "wb");
+        ASSERT_NE(previous, nullptr);
+        std::fputs(name, previous);
+        std::fclose(previous);
+    }
+    ASSERT_EQ(mkdir((folder + "z.exr").c_str(), 0755), 0);
+    FILE* inside = std::fopen((folder + "z.exr/kept").c_str(), "wb");
+    ASSERT_NE(inside, nullptr);
+    std::fclose(inside);
+
+    const RenderPassExport passes[] = {{RENDER_PASS_BEAUTY, "b.exr"}, {RENDER_PASS_DIFFUSE, "d.exr"},
+                                       {RENDER_PASS_Z_DEPTH, "z.exr"}};
+    EXPECT_FALSE(ApiRenderEngine::saveRenderPasses(folder.c_str(), passes, 3, IMAGE_SAVE_FORMAT_EXR_16, nullptr,
+                                                   PREMULTIPLIED_ALPHA_TYPE_NONE, EXR_COMPRESSION_ZIP, 45.0f, nullptr,
+                                                   0, false));
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.exr", "d.exr", "z.exr"})) << "no temporary file is left";
+    for (const char* name : {"b.exr", "d.exr"}) {
+        FILE* previous = std::fopen((folder + name).c_str(), "rb");
+        ASSERT_NE(previous, nullptr) << name;
+        char text[16] = {};
+        EXPECT_NE(std::fgets(text, sizeof text, previous), nullptr);
+        std::fclose(previous);
+        EXPECT_STREQ(text, name) << "the previous render's file";
+    }
+    std::remove((folder + "z.exr/kept").c_str());
+    rmdir((folder + "z.exr").c_str());
 }
 
 TEST_F(ImageSaving, AsyncSaveUsesTheImagesOfTheCall)
