@@ -337,7 +337,7 @@ protected:
     /// already removed is dropped through `DependencyRemoved`.
     void KeepDependency(SceneItem* other);
 
-    /// The content changed while the item stays filled (a kind that builds
+    /// The content changed while the item stays filed (a kind that builds
     /// content of its own): stale hash, dirty, registry hash-dirty and the
     /// dependents dependency-dirty as `SetDirty` does, but the dependencies
     /// stay. Other filings skip the item until its next `Update`.
