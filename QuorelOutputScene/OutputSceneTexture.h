@@ -2,6 +2,10 @@
 
 #include "Scene/SceneTexture.h"
 
+namespace Quorel {
+class ApiNode;
+} // namespace Quorel
+
 /// The texture item the Hydra layer creates and the material slots hold; the
 /// output layer builds its image nodes from the scene texture's members.
 class OutputSceneTexture : public SceneTexture {
@@ -13,4 +17,13 @@ public:
     /// The representative of `item` when it is an output texture; null for a
     /// null item and for any other kind. No lock.
     static OutputSceneTexture* GetReference(SceneItem* item);
+
+    /// The image node that reads the texture's colour, respectively its alpha;
+    /// null until the texture is built. Render thread.
+    Quorel::ApiNode* ColorImageNode() const { return m_colorImageNode; }
+    Quorel::ApiNode* AlphaImageNode() const { return m_alphaImageNode; }
+
+private:
+    Quorel::ApiNode* m_colorImageNode = nullptr;
+    Quorel::ApiNode* m_alphaImageNode = nullptr;
 };

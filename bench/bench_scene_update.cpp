@@ -105,12 +105,12 @@ void BM_UpdatePass(benchmark::State& state)
     const HostArrays host(10000);
     OutputScene scene;
     for (int i = 0; i < kMeshes; ++i) FileMesh(scene, host, i);
-    scene.RenderUpdate(true);
+    scene.Scene::RenderUpdate(true);
     if (scene.meshes.size() != kContents) state.SkipWithError("expected one representative per content");
 
     for (auto _ : state) {
         for (OutputSceneMesh* representative : scene.meshes) representative->SetTransformationDirty();
-        scene.RenderUpdate(true);
+        scene.Scene::RenderUpdate(true);
         benchmark::DoNotOptimize(scene.meshes.front()->collectedTransforms.data());
     }
     size_t placements = 0;

@@ -6,7 +6,7 @@
 
 TEST(OutputSceneRenderPass, CreatesAndRepointsOutputBuffers)
 {
-    OutputSceneRenderPass pass(nullptr, 1, 2, 2);
+    OutputSceneRenderPass pass(nullptr, 1, 2, 2, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
     std::vector<unsigned char> a(64), b(16);
     OutputSceneRenderPassBuffer* buffer =
         pass.SetPassBuffer(nullptr, a.data(), static_cast<OutputSceneBufferFormat>(15), false, "color");

@@ -187,7 +187,7 @@ TEST_F(Session, FailedStartPrintsTheSdkTextLiterallyAndRegistersNothing)
 
     // The next start tries again from the beginning.
     Quorel::Testing::setStartBehaviour(StartBehaviour::Succeed);
-    EXPECT_TRUE(QuorelSession::StartScene(scene.get()));
+    EXPECT_TRUE(scene->InitQuorel());
     EXPECT_EQ(Quorel::Testing::sharedStartCount(), 2);
     EXPECT_TRUE(scene->renderingActive.load());
 }
@@ -257,6 +257,13 @@ TEST_F(Session, ImagesAndUpdatesReachOnlyTheActiveScene)
 {
     auto below = std::make_unique<OutputScene>();
     auto top = std::make_unique<OutputScene>();
+    // Only images that reach a bound pass count.
+    std::vector<float> pixels(2 * 2 * 4);
+    for (OutputScene* scene : {below.get(), top.get()}) {
+        OutputSceneRenderPass* pass = nullptr;
+        scene->AddRenderPass(pass, pixels.data(), 2, 2, static_cast<OutputSceneBufferFormat>(15), "color",
+                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+    }
 
     EXPECT_TRUE(deliverAt(5));
     EXPECT_TRUE(deliverAt(3)) << "an older image does not lower the level";

@@ -227,11 +227,11 @@ TEST_F(SceneRootTest, UpdateDropsACameraItsPrimRemoved)
 {
     OutputSceneCamera* camera = Camera(-0.25f, 0.25f);
     scene.SetCamera(camera);
-    scene.RenderUpdate(true);
+    scene.Scene::RenderUpdate(true);
     EXPECT_EQ(scene.Camera(), camera);
 
     camera->RemoveItem();
-    scene.RenderUpdate(true);
+    scene.Scene::RenderUpdate(true);
     EXPECT_EQ(scene.Camera(), nullptr);
     EXPECT_EQ(scene.CameraRegistry()->NumRemoved(), 0u);
 }

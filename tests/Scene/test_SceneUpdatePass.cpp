@@ -72,7 +72,7 @@ protected:
         for (OutputSceneVolume* v : scene.volumes) v->ClearTransformationDirty();
     }
 
-    void Pass() { scene.RenderUpdate(true); }
+    void Pass() { scene.Scene::RenderUpdate(true); }
 
     OutputScene scene;
 };
