@@ -177,12 +177,6 @@ void OutputScene::PauseRendering(bool pause)
     m_paused = pause;
 }
 
-double OutputScene::RenderTime()
-{
-    const timespec now = Now();
-    return double(now.tv_sec - m_startTime.tv_sec) + double(now.tv_nsec - m_startTime.tv_nsec) * 1e-9;
-}
-
 void OutputScene::RenderTerminate()
 {
     if (m_userSceneExport.sceneExporter != nullptr || m_userSceneExport.geometryExporter != nullptr)
@@ -196,60 +190,62 @@ void OutputScene::RenderUpdate(bool changed)
     if (Camera() == nullptr || !m_started || !QuorelSession::QuorelSDKStarted())
         return;
 
-    bool commit = false;
-    if (changed) {
-        renderTime = RenderTime();
-        Scene::RenderUpdate(true);
-        if (UpdateFrameTimeSamples())
-            timeSamplesChanged = true;
-        Quorel::ApiNode* target = m_renderTarget.BuildRenderTarget(Quorel::ApiProjectManager::rootNodeGraph());
-        StartRenderPasses();
-        StartRendering(target);
-
-        m_updatePending = true;
-        ClearUpdateFlags();
-        if (!m_isRendering.load()) {
-            // The first changed frame since construction, activation or the
-            // last completion starts a new render and commits at once.
-            m_isRendering.store(true);
-            m_commitEnabled = m_renderDeviceCount > 0;
-            if (m_commitEnabled && finalRender && m_userSceneExport.exportScene &&
-                m_userSceneExport.exportWithoutRender && !m_userSceneExport.baseFileName.empty() &&
-                Quorel::ApiSceneExporter::isSupported())
-                m_commitEnabled = false;
-            m_committedStatisticsLevel = StatisticsChangeLevel();
-            if (!s_renderedBefore.exchange(true) && finalRender) {
-                QuorelSession::LoadFinalNetRendering();
-                QuorelSession::SetFinalNetRendering();
-            }
-            commit = true;
-        }
-    }
-
-    if (!commit && m_isRendering.load()) {
-        const uint64_t statisticsLevel = StatisticsChangeLevel();
-        const uint64_t imageLevel = m_imageUpdateLevel.load();
-        const bool caughtUp = imageLevel == m_rendererUpdateLevel.load() && (m_updatePending || imageLevel != 0);
-        if (statisticsLevel > m_committedStatisticsLevel || caughtUp) {
-            if (m_updatePending) {
-                m_committedStatisticsLevel = statisticsLevel;
-                commit = true;
-            } else if (m_reducedResolution) {
-                m_renderTarget.SetResolution(
-                    {static_cast<int>(RenderWidth()), static_cast<int>(RenderHeight())});
-                m_reducedResolution = false;
-                m_committedStatisticsLevel = StatisticsChangeLevel();
-                commit = true;
-            } else {
-                m_committedStatisticsLevel = statisticsLevel;
-            }
-        }
-    }
-    if (commit)
+    if ((changed && UpdateChangedFrame()) || (m_isRendering.load() && GatePasses()))
         Commit();
-
     if (m_showQuorelWindow.load())
         QuorelSession::RunDispatchLoop();
+}
+
+bool OutputScene::UpdateChangedFrame()
+{
+    renderTime = RenderTime();
+    Scene::RenderUpdate(true);
+    if (UpdateFrameTimeSamples())
+        timeSamplesChanged = true;
+    Quorel::ApiNode* target = m_renderTarget.BuildRenderTarget(Quorel::ApiProjectManager::rootNodeGraph());
+    StartRenderPasses();
+    StartRendering(target);
+
+    m_updatePending = true;
+    ClearUpdateFlags();
+    if (m_isRendering.load())
+        return false;
+
+    // The first changed frame since construction, activation or the last
+    // completion starts a new render and commits at once.
+    m_isRendering.store(true);
+    m_commitEnabled = m_renderDeviceCount > 0;
+    if (m_commitEnabled && finalRender && m_userSceneExport.exportScene && m_userSceneExport.exportWithoutRender &&
+        !m_userSceneExport.baseFileName.empty() && Quorel::ApiSceneExporter::isSupported())
+        m_commitEnabled = false;
+    m_committedStatisticsLevel = StatisticsChangeLevel();
+    if (!s_renderedBefore.exchange(true) && finalRender) {
+        QuorelSession::LoadFinalNetRendering();
+        QuorelSession::SetFinalNetRendering();
+    }
+    return true;
+}
+
+bool OutputScene::GatePasses()
+{
+    const uint64_t statisticsLevel = StatisticsChangeLevel();
+    const uint64_t imageLevel = m_imageUpdateLevel.load();
+    const bool caughtUp = imageLevel == m_rendererUpdateLevel.load() && (m_updatePending || imageLevel != 0);
+    if (statisticsLevel <= m_committedStatisticsLevel && !caughtUp)
+        return false;
+    if (m_updatePending) {
+        m_committedStatisticsLevel = statisticsLevel;
+        return true;
+    }
+    if (!m_reducedResolution) {
+        m_committedStatisticsLevel = statisticsLevel;
+        return false;
+    }
+    // Caught up with nothing to send: time for the full resolution.
+    m_renderTarget.SetResolution({static_cast<int>(RenderWidth()), static_cast<int>(RenderHeight())});
+    m_reducedResolution = false;
+    m_committedStatisticsLevel = StatisticsChangeLevel();
+    return true;
 }
 
 void OutputScene::StartRendering(Quorel::ApiNode* renderTarget)

@@ -153,8 +153,14 @@ public:
     bool IsRendering() override { return m_isRendering.load(); }
     /// Number of image batches delivered while active.
     uint64_t GetUpdate() override { return m_imageUpdateCount.load(); }
-    /// Seconds since the scene joined the session.
-    double RenderTime() override;
+    /// Seconds since the scene joined the session (the real-time clock).
+    /// Inline: image delivery reads it for every batch.
+    double RenderTime() override
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return double(now.tv_sec - m_startTime.tv_sec) + double(now.tv_nsec - m_startTime.tv_nsec) * 1e-9;
+    }
     /// Ends an animation: finishes and releases the open exporters of the user
     /// scene export.
     void RenderTerminate() override;
@@ -219,7 +225,11 @@ public:
 
     /// Lookups without the lock, for callers that no pass-table change can
     /// run beside (the update, and image delivery under the scene mutex).
-    OutputSceneRenderPass* GetRenderPass(Quorel::RenderPassId id);
+    OutputSceneRenderPass* GetRenderPass(Quorel::RenderPassId id)
+    {
+        const auto slot = static_cast<size_t>(id);
+        return id >= 0 && slot < m_passIndex.size() ? PassAt(m_passIndex[slot]) : nullptr;
+    }
     OutputSceneRenderPass* GetRenderPass(std::string const& name);
     /// Lookups under the scene mutex.
     OutputSceneRenderPass* FindRenderPass(std::string const& name);
@@ -340,13 +350,20 @@ public:
     bool ExportQPAK(ExportSceneSettings& settings);
 
 private:
-    // Render start and commit steps of the update.
+    // The steps of the update: a changed frame's rebuild (true when it starts
+    // a new render), the gate (true when changes are to be sent), the render
+    // start and the commit.
+    bool UpdateChangedFrame();
+    bool GatePasses();
     void StartRendering(Quorel::ApiNode* renderTarget);
     void Commit();
     void ClearUpdateFlags();
     uint64_t StatisticsChangeLevel();
     // The pass at a 1-based index, or null; no lock.
-    OutputSceneRenderPass* PassAt(uint64_t index) const;
+    OutputSceneRenderPass* PassAt(uint64_t index) const
+    {
+        return index == 0 || index > renderPasses.size() ? nullptr : renderPasses[index - 1];
+    }
 
     SceneTimeSamples m_frameTimeSamples;
     Quorel::ApiTimeSampling m_timeSampling{1.0, 1.0, Quorel::ANIMATION_TYPE_LOOP};

@@ -97,17 +97,6 @@ void OutputScene::DeletePassBuffer(std::string const& name)
         m_passIndex[slot] = 0;
 }
 
-OutputSceneRenderPass* OutputScene::PassAt(uint64_t index) const
-{
-    return index == 0 || index > renderPasses.size() ? nullptr : renderPasses[index - 1];
-}
-
-OutputSceneRenderPass* OutputScene::GetRenderPass(Quorel::RenderPassId id)
-{
-    const auto slot = static_cast<size_t>(id);
-    return id >= 0 && slot < m_passIndex.size() ? PassAt(m_passIndex[slot]) : nullptr;
-}
-
 OutputSceneRenderPass* OutputScene::GetRenderPass(std::string const& name)
 {
     const auto found = m_passNames.find(name);
@@ -147,7 +136,9 @@ void OutputScene::DisplayImages(const Quorel::ApiArray<Quorel::ApiRenderImage>& 
         pass->UpdatePixels(static_cast<unsigned char const*>(image.pixels), image.width, image.height, image.type);
         level = std::max(level, image.changeLevel);
     }
-    m_imageUpdateCount.fetch_add(1);
-    if (level > m_imageUpdateLevel.load())
-        m_imageUpdateLevel.store(level);
+    // Only deliveries write these, and they hold the scene mutex: plain
+    // stores publish them to the gate's unlocked reads.
+    m_imageUpdateCount.store(m_imageUpdateCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    if (level > m_imageUpdateLevel.load(std::memory_order_relaxed))
+        m_imageUpdateLevel.store(level, std::memory_order_release);
 }

@@ -116,12 +116,6 @@ void SceneRenderPass::StartRenderPass()
     SetImageStatistics(0, 0);
 }
 
-void SceneRenderPass::SetImageStatistics(unsigned int first, unsigned int second)
-{
-    m_imageStatistics[0] = first;
-    m_imageStatistics[1] = second;
-}
-
 SceneRenderPassBuffer* SceneRenderPass::Repoint(unsigned char* pixels, OutputSceneBufferFormat format, bool flip,
                                                 std::string const& name)
 {

@@ -107,11 +107,21 @@ public:
     /// Two values the output scene copies from each delivered image of the
     /// pass size; their meaning is the output scene's.
     unsigned int ImageStatistic(int which) const { return m_imageStatistics[which & 1]; }
-    void SetImageStatistics(unsigned int first, unsigned int second);
+    /// Set for every delivered image, hence inline.
+    void SetImageStatistics(unsigned int first, unsigned int second)
+    {
+        m_imageStatistics[0] = first;
+        m_imageStatistics[1] = second;
+    }
 
     /// Raised each time the pixels of all buffers changed.
     unsigned int UpdateCounter() const { return m_updateCounter.load(std::memory_order_acquire); }
-    void RaiseUpdateCounter() { m_updateCounter.fetch_add(1, std::memory_order_acq_rel); }
+    /// Callers hold the scene mutex, so no two raises overlap: a plain store
+    /// publishes the new value without a read-modify-write per image.
+    void RaiseUpdateCounter()
+    {
+        m_updateCounter.store(m_updateCounter.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
     /// The update counter value the host has taken over.
     unsigned int DisplayedCounter() const { return m_displayedCounter.load(std::memory_order_acquire); }
     void SetDisplayedCounter(unsigned int value) { m_displayedCounter.store(value, std::memory_order_release); }
@@ -130,9 +140,9 @@ private:
     unsigned int m_imageStatistics[2] = {0, 0};
     unsigned int m_width;
     unsigned int m_height;
-    // Written by the output scene (render thread, image threads, under the
-    // scene mutex) and by the Hydra render pass; read by both, possibly
-    // without that mutex, hence atomic.
+    // The update counter is written by the output scene only, under the
+    // scene mutex (render thread, image threads); the displayed counter by
+    // the Hydra render pass. Both are read without that mutex, hence atomic.
     std::atomic<unsigned int> m_updateCounter{0};
     std::atomic<unsigned int> m_displayedCounter{0};
 };

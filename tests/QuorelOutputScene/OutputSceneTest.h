@@ -1,0 +1,103 @@
+#pragma once
+
+#include "QuorelOutputScene/OutputScene.h"
+#include "QuorelOutputScene/OutputSceneCamera.h"
+#include "QuorelOutputScene/OutputSceneRenderPass.h"
+#include "support/SessionTest.h"
+
+#include "Quorel/ApiRenderEngine.h"
+#include "Quorel/Testing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Output scenes in the manual-mode stand-in, where the test plays the
+/// renderer: statistics, update levels and image batches are the test's.
+class OutputSceneTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        Quorel::Testing::resetGraph();
+    }
+    void TearDown() override
+    {
+        m_scene.reset();
+        SessionTest::TearDown();
+        Quorel::Testing::resetGraph();
+    }
+
+    /// A started scene with a camera, and a colour buffer of the given size
+    /// bound to the beauty pass (the size the scene renders at).
+    OutputScene& MakeScene(uint32_t width = 1920, uint32_t height = 1080)
+    {
+        m_scene = std::make_unique<OutputScene>();
+        m_scene->SetCamera(new OutputSceneCamera(m_scene.get())); // owned by the camera registry
+        Bind("color", Quorel::RENDER_PASS_BEAUTY, width, height);
+        return *m_scene;
+    }
+
+    /// Binds a float RGBA buffer named `name` to the pass of `id`; the result
+    /// of `AddRenderPass`.
+    bool Bind(std::string const& name, Quorel::RenderPassId id, uint32_t width = 4, uint32_t height = 4,
+              OutputSceneRenderPass** bound = nullptr)
+    {
+        std::vector<float>& pixels = m_pixels.emplace_back(size_t(width) * height * 4, 0.0f);
+        OutputSceneRenderPass* pass = nullptr;
+        const bool created = m_scene->AddRenderPass(pass, pixels.data(), width, height, kFloat32Vec4, name, id,
+                                                    Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+        if (bound != nullptr)
+            *bound = pass;
+        return created;
+    }
+
+    /// Changes sent to the renderer since the graph journal was last cleared.
+    static int Commits()
+    {
+        const std::vector<Quorel::Testing::GraphJournalEntry> journal = Quorel::Testing::graphJournal();
+        return static_cast<int>(std::count_if(journal.begin(), journal.end(),
+                                              [](auto const& entry) { return entry.op == "update"; }));
+    }
+
+    /// The film resolution of the render target the renderer was given.
+    static std::vector<int> Resolution()
+    {
+        const Quorel::ApiNode* target = Quorel::ApiRenderEngine::getRenderTargetNode();
+        const Quorel::ApiNode* film = target ? target->connectedNode(Quorel::P_FILM_SETTINGS) : nullptr;
+        const auto value = Quorel::Testing::pinValue(film, Quorel::P_RESOLUTION);
+        if (!value)
+            return {};
+        return {value->get<int>(0), value->get<int>(1)};
+    }
+
+    /// Plays the renderer delivering one batch of one 2x2 image of pass `id`.
+    static void Deliver(uint64_t level, Quorel::RenderPassId id = Quorel::RENDER_PASS_BEAUTY)
+    {
+        const Quorel::Testing::OwnedImage image =
+            Quorel::Testing::makeImage(Quorel::IMAGE_TYPE_RGBA32F, 2, 2, id, 1, 16, level);
+        Quorel::Testing::deliverImages({image.record()});
+    }
+
+    /// Plays the renderer reporting its statistics.
+    static void Statistics(uint64_t level, Quorel::RenderState state = Quorel::RENDER_STATE_RENDERING,
+                           uint32_t samples = 1)
+    {
+        Quorel::RenderResultStatistics statistics;
+        statistics.changeLevel = level;
+        statistics.renderState = state;
+        statistics.samplesPerPixel = samples;
+        statistics.maxSamplesPerPixel = 16;
+        Quorel::Testing::setRenderStatistics(statistics);
+    }
+
+    static constexpr auto kFloat32Vec4 = static_cast<OutputSceneBufferFormat>(15);
+
+    std::unique_ptr<OutputScene> m_scene;
+
+private:
+    std::list<std::vector<float>> m_pixels; // stable addresses for the bound buffers
+};
