@@ -106,7 +106,6 @@ bool OutputScene::InitQuorel()
     if (m_started)
         return true;
 
-    m_debugFolder.clear();
     m_automaticSceneExport.baseFileName.clear();
     m_automaticSceneExport.exportScene = false;
     m_automaticSceneExport.exportViewportScenes = false;

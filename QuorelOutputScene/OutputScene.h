@@ -12,10 +12,10 @@
 // last reported. Committing on every host change instead would restart the
 // renderer faster than it can show anything while the host drags an object;
 // waiting for a fixed time would either stall a fast renderer or flood a slow
-// one. The gate costs a statistics read per frame and delays a change by at
-// most one delivered image. An interactive render starts at a reduced
-// resolution and switches to full resolution, with a commit, at the first gate
-// pass that finds nothing pending.
+// one. The gate costs a statistics read per frame, and a change waits only
+// until the renderer has shown the one before it. An interactive render
+// starts at a reduced resolution and switches to full resolution, with a
+// commit, at the first gate pass that finds nothing pending.
 //
 // Threads. The host's render thread runs the update, the gate, completion, the
 // pass-table changes and the time queries. The renderer's threads deliver
