@@ -106,11 +106,11 @@ void BM_GatedRenderUpdate(benchmark::State& state)
     Quorel::Testing::fireAsyncUpdate(5);
     if (!scene.IsRendering())
         state.SkipWithError("no render in progress");
-    Quorel::Testing::clearEngineJournal();
+    const uint64_t committed = Quorel::Testing::committedChangeLevel();
     for (auto _ : state)
         scene.RenderUpdate(false);
-    if (!Quorel::Testing::engineJournal().empty())
-        state.SkipWithError("the gate let something through");
+    if (Quorel::Testing::committedChangeLevel() != committed)
+        state.SkipWithError("the gate let a commit through");
 }
 BENCHMARK(BM_GatedRenderUpdate)->Apply(Repeated);
 
