@@ -1,6 +1,7 @@
 // The output scene's per-frame and per-batch costs, as ratios within one run:
 //   - a batch of 8 delivered images against a plain loop that takes one mutex,
-//     reads the clock and indexes a vector per image (goal: at most 1.5x);
+//     reads the clock and indexes a vector by each image's pass id (goal: at
+//     most 1.5x);
 //   - the same batch with 100 bound passes against 2 (goal: within 20%);
 //   - a render update that the commit gate stops against an uncontended
 //     std::mutex lock and unlock (goal: at most 2x); the two SDK calls the
@@ -78,19 +79,21 @@ void BM_DisplayImages(benchmark::State& state)
 }
 BENCHMARK(BM_DisplayImages)->ArgName("passes")->Arg(2)->Arg(100)->Apply(Repeated);
 
-// What a batch needs at least: the lock, the clock, one table read an image.
+// What a batch needs at least: the lock, the clock, and per image of the same
+// batch one table read by its render pass id.
 void BM_PlainDeliveryLoop(benchmark::State& state)
 {
+    BenchScene bench(2);
     std::mutex mutex;
-    std::vector<uint64_t> table(kImages, 1);
+    std::vector<uint64_t> table(2, 1);
     for (auto _ : state) {
         std::lock_guard<std::mutex> lock(mutex);
         timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
         benchmark::DoNotOptimize(now);
         uint64_t sum = 0;
-        for (int i = 0; i < kImages; ++i)
-            sum += table[size_t(i)];
+        for (const Quorel::ApiRenderImage& image : bench.records)
+            sum += table[size_t(image.renderPassId)];
         benchmark::DoNotOptimize(sum);
     }
 }
