@@ -27,20 +27,27 @@ int ReadIndex(char const* digits)
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
-template <class Map, class Vector>
-auto* FindIn(Map const& index, Vector const& records, typename Map::key_type key)
+template <class Index, class Key, class Vector>
+auto* FindIn(Index const& index, Vector const& records, Key key)
 {
-    auto found = index.find(key);
-    return found == index.end() ? nullptr : &records[found->second];
+    size_t const* found = index.Find(key);
+    return found == nullptr ? nullptr : &records[*found];
 }
 
 template <class Record>
-void PutRecords(std::vector<uint8_t>& out, std::vector<Record> const& records)
+void AddRecords(OutputSceneHashStream& out, std::vector<Record> const& records)
 {
+    static_assert(OutputNodeSettings::NodeSetting::Bytes::kInline >= OutputSceneHashStream::kShort,
+                  "short values are read 16 bytes at a time");
     for (Record const& record : records) {
-        const uint32_t header[] = {record.id, uint32_t(record.type), uint32_t(record.data.size())};
-        out.insert(out.end(), reinterpret_cast<uint8_t const*>(header), reinterpret_cast<uint8_t const*>(header + 3));
-        out.insert(out.end(), record.data.begin(), record.data.end());
+        // Ids hold 12 bits and types 8: one word for both (a collision of
+        // larger ids only costs a comparison).
+        const uint32_t header[] = {record.id ^ uint32_t(record.type) << 16, uint32_t(record.data.size())};
+        out.AddValue(header);
+        if (record.data.size() <= OutputSceneHashStream::kShort)
+            out.AddShort(record.data.data(), record.data.size());
+        else
+            out.Add(record.data.data(), record.data.size());
     }
 }
 
@@ -66,6 +73,44 @@ void DeleteAll(std::vector<OutputNodeSettings*>& nodes)
 } // namespace
 
 // ---- OutputNodeSettings::NodeSetting ----------------------------------------------------
+
+OutputNodeSettings::NodeSetting::Bytes& OutputNodeSettings::NodeSetting::Bytes::operator=(Bytes&& other) noexcept
+{
+    if (this == &other) return *this;
+    Release();
+    m_size = other.m_size;
+    if (m_size > kInline)
+        m_heap = other.m_heap;
+    else
+        std::memcpy(m_inline, other.m_inline, kInline);
+    other.m_size = 0;
+    return *this;
+}
+
+void OutputNodeSettings::NodeSetting::Bytes::Release()
+{
+    if (m_size > kInline) delete[] m_heap;
+    m_size = 0;
+    std::memset(m_inline, 0, kInline);
+}
+
+void OutputNodeSettings::NodeSetting::Bytes::Assign(void const* source, uint32_t own, uint32_t size)
+{
+    // The source may be these very bytes; the old block goes last.
+    uint8_t* old = m_size > kInline ? m_heap : nullptr;
+    if (size > kInline) {
+        auto* block = new uint8_t[size];
+        std::memcpy(block, source, own);
+        std::memset(block + own, 0, size - own);
+        m_heap = block;
+    } else {
+        uint8_t copy[kInline] = {};
+        std::memcpy(copy, source, own);
+        std::memcpy(m_inline, copy, kInline);
+    }
+    m_size = size;
+    delete[] old;
+}
 
 SceneHashValue OutputNodeSettings::NodeSetting::GetHash()
 {
@@ -128,22 +173,22 @@ bool OutputNodeSettings::SetNull(bool isNull)
 OutputNodeSettings* OutputNodeSettings::FindPinNode(Quorel::PinId pin) const
 {
     if (pin == Quorel::P_UNKNOWN) return nullptr;
-    auto found = m_pinChildIndex.find(pin);
-    return found == m_pinChildIndex.end() ? nullptr : m_pinChildren[found->second];
+    size_t const* found = m_pinChildIndex.Find(pin);
+    return found == nullptr ? nullptr : m_pinChildren[*found];
 }
 
 OutputNodeSettings* OutputNodeSettings::FindDynamicNode(Quorel::NodeType type) const
 {
     if (type == Quorel::NT_UNKNOWN) return nullptr;
-    auto found = m_dynamicChildIndex.find(type);
-    return found == m_dynamicChildIndex.end() ? nullptr : m_dynamicChildren[found->second];
+    size_t const* found = m_dynamicChildIndex.Find(type);
+    return found == nullptr ? nullptr : m_dynamicChildren[*found];
 }
 
 OutputNodeSettings* OutputNodeSettings::GetPinNode(Quorel::PinId pin)
 {
     if (pin == Quorel::P_UNKNOWN) return nullptr;
     if (OutputNodeSettings* found = FindPinNode(pin)) return found;
-    m_pinChildIndex.emplace(pin, m_pinChildren.size());
+    m_pinChildIndex.Emplace(pin, m_pinChildren.size());
     m_pinChildren.push_back(new OutputNodeSettings(m_scene, pin, Quorel::NT_UNKNOWN, false));
     return m_pinChildren.back();
 }
@@ -152,7 +197,7 @@ OutputNodeSettings* OutputNodeSettings::GetDynamicNode(Quorel::NodeType type)
 {
     if (OutputNodeSettings* found = FindDynamicNode(type)) return found;
     // Any-type children are never looked up: each request is one more.
-    if (type != Quorel::NT_UNKNOWN) m_dynamicChildIndex.emplace(type, m_dynamicChildren.size());
+    if (type != Quorel::NT_UNKNOWN) m_dynamicChildIndex.Emplace(type, m_dynamicChildren.size());
     m_dynamicChildren.push_back(new OutputNodeSettings(m_scene, Quorel::P_UNKNOWN, type, true));
     return m_dynamicChildren.back();
 }
@@ -164,16 +209,16 @@ OutputNodeSettings* OutputNodeSettings::DynamicChild(size_t i) const
 
 OutputNodeSettings::NodePinSetting* OutputNodeSettings::FindPinSetting(Quorel::PinId pin)
 {
-    auto [at, added] = m_pinSettingIndex.emplace(pin, m_pinSettings.size());
+    auto [at, added] = m_pinSettingIndex.Emplace(pin, m_pinSettings.size());
     if (added) m_pinSettings.emplace_back();
-    return &m_pinSettings[at->second];
+    return &m_pinSettings[at];
 }
 
 OutputNodeSettings::NodeAttributeSetting* OutputNodeSettings::FindAttributeSetting(Quorel::AttributeId id)
 {
-    auto [at, added] = m_attributeSettingIndex.emplace(id, m_attributeSettings.size());
+    auto [at, added] = m_attributeSettingIndex.Emplace(id, m_attributeSettings.size());
     if (added) m_attributeSettings.emplace_back();
-    return &m_attributeSettings[at->second];
+    return &m_attributeSettings[at];
 }
 
 template <class Record>
@@ -184,8 +229,7 @@ bool OutputNodeSettings::Store(Record& record, uint32_t id, Quorel::AttributeTyp
     if (record.id == id && record.type == type && record.data.size() == size &&
         std::memcmp(record.data.data(), data, own) == 0)
         return false;
-    record.data.assign(size, 0);
-    std::memcpy(record.data.data(), data, own);
+    record.data.Assign(data, own, size);
     record.id = id;
     record.type = type;
     record.ClearHash();
@@ -240,18 +284,17 @@ void OutputNodeSettings::Clear()
     DeleteAll(m_dynamicChildren);
     m_pinSettings.clear();
     m_attributeSettings.clear();
-    m_pinChildIndex.clear();
-    m_dynamicChildIndex.clear();
-    m_pinSettingIndex.clear();
-    m_attributeSettingIndex.clear();
+    m_pinChildIndex.Clear();
+    m_dynamicChildIndex.Clear();
+    m_pinSettingIndex.Clear();
+    m_attributeSettingIndex.Clear();
     m_enabled = true;
     m_isNull = false;
     ClearHash();
 }
 
-// The subtree as one byte run, so the hash is one pass over it; every count
-// comes before what it counts.
-void OutputNodeSettings::AppendHashBytes(std::vector<uint8_t>& out) const
+// The subtree as one run of bytes; every count comes before what it counts.
+void OutputNodeSettings::AddHashBytes(OutputSceneHashStream& out) const
 {
     const uint32_t header[] = {uint32_t(m_nodeType),
                                uint32_t(m_pinId),
@@ -260,21 +303,19 @@ void OutputNodeSettings::AppendHashBytes(std::vector<uint8_t>& out) const
                                uint32_t(m_dynamicChildren.size()),
                                uint32_t(m_pinSettings.size()),
                                uint32_t(m_attributeSettings.size())};
-    out.insert(out.end(), reinterpret_cast<uint8_t const*>(header),
-               reinterpret_cast<uint8_t const*>(header + std::size(header)));
-    for (OutputNodeSettings const* child : m_pinChildren) child->AppendHashBytes(out);
-    for (OutputNodeSettings const* child : m_dynamicChildren) child->AppendHashBytes(out);
-    PutRecords(out, m_pinSettings);
-    PutRecords(out, m_attributeSettings);
+    out.AddValue(header);
+    for (OutputNodeSettings const* child : m_pinChildren) child->AddHashBytes(out);
+    for (OutputNodeSettings const* child : m_dynamicChildren) child->AddHashBytes(out);
+    AddRecords(out, m_pinSettings);
+    AddRecords(out, m_attributeSettings);
 }
 
 SceneHashValue OutputNodeSettings::GetHash()
 {
     if (HashEmpty()) {
-        std::vector<uint8_t> bytes;
-        AppendHashBytes(bytes);
-        m_hash = SceneHashValue();
-        AddHash(bytes.data(), bytes.size());
+        OutputSceneHashStream stream;
+        AddHashBytes(stream);
+        SetHash(stream.Finish());
     }
     return m_hash;
 }

@@ -21,12 +21,15 @@
 
 #include "Quorel/QuorelEnums.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 class OutputScene;
+class OutputSceneHashStream;
 
 namespace Quorel {
 class ApiNode;
@@ -42,6 +45,48 @@ public:
     /// to a multiple of 4). Bytes are copied in.
     class NodeSetting : public SceneHashObject {
     public:
+        /// The bytes of one value: inline up to 16 bytes (every type but
+        /// matrices and longer texts), so most settings allocate nothing.
+        class Bytes {
+        public:
+            static constexpr uint32_t kInline = 16;
+
+            Bytes() = default;
+            Bytes(Bytes const& other) { Assign(other.data(), other.m_size, other.m_size); }
+            Bytes& operator=(Bytes const& other)
+            {
+                if (this != &other) Assign(other.data(), other.m_size, other.m_size);
+                return *this;
+            }
+            Bytes(Bytes&& other) noexcept { *this = std::move(other); }
+            Bytes& operator=(Bytes&& other) noexcept;
+            ~Bytes()
+            {
+                if (m_size > kInline) delete[] m_heap;
+            }
+
+            uint8_t const* data() const { return m_size > kInline ? m_heap : m_inline; }
+            size_t size() const { return m_size; }
+            /// `size` bytes: the first `own` from `source`, the rest zero.
+            void Assign(void const* source, uint32_t own, uint32_t size);
+            bool operator==(Bytes const& other) const
+            {
+                if (m_size != other.m_size) return false;
+                // Inline bytes past the value are zero, so all 16 compare.
+                if (m_size <= kInline) return std::memcmp(m_inline, other.m_inline, kInline) == 0;
+                return std::memcmp(m_heap, other.m_heap, m_size) == 0;
+            }
+
+        private:
+            void Release();
+
+            uint32_t m_size = 0;
+            union {
+                uint8_t m_inline[kInline] = {};
+                uint8_t* m_heap;
+            };
+        };
+
         /// Data, id and type, while stale.
         SceneHashValue GetHash() override;
         using SceneHashObject::GetHash;
@@ -49,7 +94,7 @@ public:
         bool IsEqual(SceneHashObject const* other) const override;
         bool SameValue(NodeSetting const& other) const;
 
-        std::vector<uint8_t> data;
+        Bytes data;
         uint32_t id = 0;
         Quorel::AttributeType type = Quorel::AT_UNKNOWN;
     };
@@ -132,9 +177,46 @@ public:
 private:
     friend class OutputSceneNodeSettings;
 
+    // An ordered map from id to position, kept as a sorted vector: nodes hold
+    // few entries, and trees are refilled often.
+    template <class Key>
+    class Index {
+    public:
+        /// The position recorded for `key`, or null.
+        size_t const* Find(Key key) const
+        {
+            auto at = LowerBound(key);
+            return at != m_entries.end() && at->first == key ? &at->second : nullptr;
+        }
+        /// The position of `key`, recorded as `position` when missing; and
+        /// whether it was.
+        std::pair<size_t, bool> Emplace(Key key, size_t position)
+        {
+            auto at = LowerBound(key);
+            if (at != m_entries.end() && at->first == key) return {at->second, false};
+            m_entries.insert(at, {key, position});
+            return {position, true};
+        }
+        void Clear() { m_entries.clear(); }
+
+    private:
+        auto LowerBound(Key key) const
+        {
+            return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                    [](std::pair<Key, size_t> const& entry, Key k) { return entry.first < k; });
+        }
+        auto LowerBound(Key key)
+        {
+            return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                    [](std::pair<Key, size_t> const& entry, Key k) { return entry.first < k; });
+        }
+
+        std::vector<std::pair<Key, size_t>> m_entries;
+    };
+
     template <class Record>
     static bool Store(Record& record, uint32_t id, Quorel::AttributeType type, void const* data);
-    void AppendHashBytes(std::vector<uint8_t>& out) const;
+    void AddHashBytes(OutputSceneHashStream& out) const;
     void BuildPinChild(Quorel::ApiNode* node, OutputNodeSettings const& child, bool evaluate) const;
 
     OutputScene* m_scene;
@@ -142,10 +224,10 @@ private:
     std::vector<OutputNodeSettings*> m_dynamicChildren;
     std::vector<NodePinSetting> m_pinSettings;
     std::vector<NodeAttributeSetting> m_attributeSettings;
-    std::map<Quorel::PinId, size_t> m_pinChildIndex;
-    std::map<Quorel::NodeType, size_t> m_dynamicChildIndex;
-    std::map<Quorel::PinId, size_t> m_pinSettingIndex;
-    std::map<Quorel::AttributeId, size_t> m_attributeSettingIndex;
+    Index<Quorel::PinId> m_pinChildIndex;
+    Index<Quorel::NodeType> m_dynamicChildIndex;
+    Index<Quorel::PinId> m_pinSettingIndex;
+    Index<Quorel::AttributeId> m_attributeSettingIndex;
     Quorel::NodeType m_nodeType;
     Quorel::PinId m_pinId;
     bool m_enabled = true;

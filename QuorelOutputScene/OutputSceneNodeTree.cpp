@@ -286,40 +286,27 @@ void WriteTileSet(ApiNode* node, char const* text, bool evaluate)
 
 // ---- hashing -----------------------------------------------------------------
 
-template <class T>
-void Put(std::vector<uint8_t>& out, T const& value)
+// Byte equality without a library call for the few words a prototype holds.
+bool SameBytes(void const* a, void const* b, size_t size)
 {
-    const size_t at = out.size();
-    out.resize(at + sizeof value);
-    std::memcpy(out.data() + at, &value, sizeof value);
-}
-
-void PutBytes(std::vector<uint8_t>& out, void const* data, size_t size)
-{
-    Put<uint32_t>(out, static_cast<uint32_t>(size));
-    auto const* bytes = static_cast<uint8_t const*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-void PutText(std::vector<uint8_t>& out, std::string const& text) { PutBytes(out, text.data(), text.size()); }
-
-template <class Record>
-void PutRecords(std::vector<uint8_t>& out, std::vector<Record> const& records)
-{
-    PutBytes(out, records.data(), records.size() * sizeof(Record));
+    if (size > 64) return std::memcmp(a, b, size) == 0;
+    auto const* x = static_cast<uint8_t const*>(a);
+    auto const* y = static_cast<uint8_t const*>(b);
+    uint32_t difference = 0;
+    for (; size >= 4; size -= 4, x += 4, y += 4) difference |= Read<uint32_t>(x) ^ Read<uint32_t>(y);
+    for (; size > 0; --size) difference |= uint32_t(*x++ ^ *y++);
+    return difference == 0;
 }
 
 template <class Record>
 bool SameRecords(std::vector<Record> const& a, std::vector<Record> const& b)
 {
-    return SceneHashObject::IsEqual(a.data(), a.size() * sizeof(Record), b.data(), b.size() * sizeof(Record));
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size() * sizeof(Record));
 }
 
-SceneHashValue HashOf(std::vector<uint8_t> const& bytes)
+bool SameText(std::string const& a, std::string const& b)
 {
-    SceneHashObject hash;
-    hash.AddHash(bytes.data(), bytes.size());
-    return static_cast<SceneHashObject const&>(hash).GetHash();
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 
 uint64_t IndexOf(OutputSceneNodePrototype const* prototype)
@@ -328,6 +315,32 @@ uint64_t IndexOf(OutputSceneNodePrototype const* prototype)
 }
 
 } // namespace
+
+// ---- OutputSceneHashStream ------------------------------------------------------------
+
+void OutputSceneHashStream::AddLarge(void const* data, size_t size)
+{
+    Flush();
+    if (size >= kCapacity) {
+        m_value.Hash(data, size);
+        return;
+    }
+    std::memcpy(m_buffer, data, size);
+    m_used = size;
+}
+
+void OutputSceneHashStream::Flush()
+{
+    if (m_used == 0) return;
+    m_value.Hash(m_buffer, m_used);
+    m_used = 0;
+}
+
+SceneHashValue OutputSceneHashStream::Finish()
+{
+    Flush();
+    return m_value;
+}
 
 // ---- value writers ------------------------------------------------------------------
 
@@ -471,14 +484,14 @@ NodeList& NodeList::operator=(NodeList&& other) noexcept
 
 OutputSceneNodePrototype::OutputSceneNodePrototype(size_t index, std::string const& path, Quorel::NodeType type,
                                                    bool evaluate)
-    : m_name(fileNameFromFilePath(path)), m_path(path), m_nodeType(type), m_index(index), m_evaluate(evaluate)
+    : m_nodeType(type), m_evaluate(evaluate), m_index(index), m_name(fileNameFromFilePath(path)), m_path(path)
 {
 }
 
 OutputSceneNodePrototype::OutputSceneNodePrototype(size_t index, std::string const& path,
                                                    std::string const& typeName, bool evaluate)
-    : m_name(fileNameFromFilePath(path)), m_path(path), m_typeName(typeName), m_nodeType(Quorel::NT_UNKNOWN),
-      m_index(index), m_evaluate(evaluate)
+    : m_nodeType(Quorel::NT_UNKNOWN), m_evaluate(evaluate), m_index(index), m_typeName(typeName),
+      m_name(fileNameFromFilePath(path)), m_path(path)
 {
 }
 
@@ -839,33 +852,41 @@ void OutputSceneNodePrototype::ForwardSelected(NodeList const& list, ApiNode* so
 
 // ---- content --------------------------------------------------------------------------------
 
-void OutputSceneNodePrototype::AppendHashBytes(std::vector<uint8_t>& out) const
+void OutputSceneNodePrototype::AddHashBytes(OutputSceneHashStream& out) const
 {
-    Put<uint32_t>(out, m_nodeType);
-    PutText(out, m_typeName);
-    PutText(out, m_oslCode);
-    PutRecords(out, m_values);
-    PutRecords(out, m_dynamicValues);
-    PutBytes(out, m_dataBlock.data(), m_dataBlock.size());
-    Put<uint32_t>(out, static_cast<uint32_t>(m_namedValues.size()));
+    // Every count comes before what it counts, so no two contents run alike.
+    const uint32_t header[] = {uint32_t(m_nodeType),
+                               uint32_t(m_typeName.size()),
+                               uint32_t(m_oslCode.size()),
+                               uint32_t(m_values.size()),
+                               uint32_t(m_dynamicValues.size()),
+                               uint32_t(m_dataBlock.size()),
+                               uint32_t(m_namedValues.size()),
+                               uint32_t(m_outputs.size())};
+    out.AddValue(header);
+    out.Add(m_typeName.data(), m_typeName.size());
+    out.Add(m_oslCode.data(), m_oslCode.size());
+    out.Add(m_values.data(), m_values.size() * sizeof(QuorelValuePrototype));
+    out.Add(m_dynamicValues.data(), m_dynamicValues.size() * sizeof(QuorelDynamicPrototype));
+    out.Add(m_dataBlock.data(), m_dataBlock.size());
     for (QuorelNamedValuePrototype const& record : m_namedValues) {
-        PutText(out, record.pinName);
-        const uint32_t fields[] = {record.type, record.count, record.offset, record.size};
-        Put(out, fields);
+        const uint32_t fields[] = {uint32_t(record.pinName.size()), record.type, record.count, record.offset,
+                                   record.size};
+        out.AddValue(fields);
+        out.Add(record.pinName.data(), record.pinName.size());
     }
-    Put<uint32_t>(out, static_cast<uint32_t>(m_outputs.size()));
     for (NodeOutput const& link : m_outputs) {
-        Put<uint64_t>(out, link.target->m_index);
-        Put<uint32_t>(out, link.pinId);
-        PutText(out, link.pinName);
+        const uint32_t fields[] = {uint32_t(link.target->m_index), link.pinId, uint32_t(link.pinName.size())};
+        out.AddValue(fields);
+        out.Add(link.pinName.data(), link.pinName.size());
     }
 }
 
 SceneHashValue OutputSceneNodePrototype::GetHash() const
 {
-    std::vector<uint8_t> bytes;
-    AppendHashBytes(bytes);
-    return HashOf(bytes);
+    OutputSceneHashStream stream;
+    AddHashBytes(stream);
+    return stream.Finish();
 }
 
 bool OutputSceneNodePrototype::IsEqual(OutputSceneNodePrototype const* other) const
@@ -873,16 +894,21 @@ bool OutputSceneNodePrototype::IsEqual(OutputSceneNodePrototype const* other) co
     if (other == nullptr) return false;
     if (other == this) return true;
     OutputSceneNodePrototype const& o = *other;
-    if (m_nodeType != o.m_nodeType || m_typeName != o.m_typeName || m_oslCode != o.m_oslCode) return false;
+    // Counts first: most unequal prototypes differ there.
+    if (m_nodeType != o.m_nodeType || m_values.size() != o.m_values.size() ||
+        m_dataBlock.size() != o.m_dataBlock.size() || m_outputs.size() != o.m_outputs.size() ||
+        m_namedValues.size() != o.m_namedValues.size() || m_dynamicValues.size() != o.m_dynamicValues.size())
+        return false;
     if (!SameRecords(m_values, o.m_values) || !SameRecords(m_dynamicValues, o.m_dynamicValues) ||
-        m_dataBlock != o.m_dataBlock)
+        !SameRecords(m_dataBlock, o.m_dataBlock) || !SameText(m_typeName, o.m_typeName) ||
+        !SameText(m_oslCode, o.m_oslCode))
         return false;
     auto sameNamed = [](QuorelNamedValuePrototype const& a, QuorelNamedValuePrototype const& b) {
-        return a.pinName == b.pinName && a.type == b.type && a.count == b.count && a.offset == b.offset &&
+        return SameText(a.pinName, b.pinName) && a.type == b.type && a.count == b.count && a.offset == b.offset &&
                a.size == b.size;
     };
     auto sameLink = [](NodeOutput const& a, NodeOutput const& b) {
-        return a.target->m_index == b.target->m_index && a.pinId == b.pinId && a.pinName == b.pinName;
+        return a.target->m_index == b.target->m_index && a.pinId == b.pinId && SameText(a.pinName, b.pinName);
     };
     return std::equal(m_namedValues.begin(), m_namedValues.end(), o.m_namedValues.begin(), o.m_namedValues.end(),
                       sameNamed) &&
@@ -1010,17 +1036,14 @@ void OutputSceneNodeTree::Purge() { m_purgeList.clear(); }
 
 SceneHashValue OutputSceneNodeTree::GetHash() const
 {
-    SceneHashObject hash;
-    std::vector<uint8_t> bytes;
-    for (auto const& prototype : m_prototypes) {
-        bytes.clear();
-        prototype->AppendHashBytes(bytes);
-        hash.AddHash(HashOf(bytes));
-    }
-    hash.AddHash(IndexOf(m_rootNode));
-    hash.AddHash(IndexOf(m_rootMaterial));
-    hash.AddHash(IndexOf(m_rootMedium));
-    return static_cast<SceneHashObject const&>(hash).GetHash();
+    // One stream over every prototype's content in index order: as strong as
+    // adding each prototype's own hash, without a finish per prototype.
+    OutputSceneHashStream stream;
+    const uint64_t header[] = {m_prototypes.size(), IndexOf(m_rootNode), IndexOf(m_rootMaterial),
+                               IndexOf(m_rootMedium)};
+    stream.AddValue(header);
+    for (auto const& prototype : m_prototypes) prototype->AddHashBytes(stream);
+    return stream.Finish();
 }
 
 bool OutputSceneNodeTree::IsEqual(OutputSceneNodeTree const* other) const

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,48 @@ class ApiNodeGraph;
 } // namespace Quorel
 
 class OutputSceneNodePrototype;
+
+/// Hashes a run of small pieces as if they were one buffer: pieces gather
+/// on the stack and are hashed in few passes (chained with
+/// `SceneHashValue::Hash`), so a prototype or settings tree is hashed at
+/// about the speed of one pass over its bytes. Equal runs give equal hashes.
+class OutputSceneHashStream final {
+public:
+    void Add(void const* data, size_t size)
+    {
+        if (size > kCapacity - m_used) {
+            AddLarge(data, size);
+            return;
+        }
+        std::memcpy(m_buffer + m_used, data, size);
+        m_used += size;
+    }
+    template <class T>
+    void AddValue(T const& value)
+    {
+        Add(&value, sizeof value);
+    }
+    /// `Add` of at most 16 bytes from a source with 16 readable bytes: one
+    /// fixed-size copy instead of a call.
+    void AddShort(void const* data, size_t size)
+    {
+        if (kShort > kCapacity - m_used) Flush();
+        std::memcpy(m_buffer + m_used, data, kShort);
+        m_used += size;
+    }
+    static constexpr size_t kShort = 16;
+    /// The hash of everything added; (0, 0) for nothing.
+    SceneHashValue Finish();
+
+private:
+    void AddLarge(void const* data, size_t size);
+    void Flush();
+
+    static constexpr size_t kCapacity = 512;
+    uint8_t m_buffer[kCapacity];
+    size_t m_used = 0;
+    SceneHashValue m_value;
+};
 
 /// The SDK nodes built from one node tree, indexed by prototype index. Owns
 /// them: each non-null node is destroyed once, when the list is destroyed or
@@ -202,7 +245,7 @@ private:
                     uint32_t& size);
     bool OverwriteData(void const* data, Quorel::AttributeType type, unsigned count, uint32_t& offset,
                        uint32_t& size);
-    void AppendHashBytes(std::vector<uint8_t>& out) const;
+    void AddHashBytes(OutputSceneHashStream& out) const;
     void ConnectLink(NodeList const& list, Quorel::ApiNode* source, NodeOutput const& link,
                      std::vector<OutputSceneNodePrototype const*>& passedSwitches) const;
     void ForwardSelected(NodeList const& list, Quorel::ApiNode* source, uint32_t pinId,
@@ -210,19 +253,21 @@ private:
     void WriteValues(Quorel::ApiNode* node, OutputScene* scene, bool evaluate) const;
     void WriteDynamicValues(Quorel::ApiNode* node, bool evaluate) const;
 
+    // What hashing and comparing read comes first, in as few cache lines as
+    // may be: trees hash thousands of prototypes in one pass.
+    Quorel::NodeType m_nodeType;
+    bool m_evaluate;
+    size_t m_index;
     std::vector<QuorelValuePrototype> m_values;
-    std::vector<QuorelNamedValuePrototype> m_namedValues;
-    std::vector<QuorelDynamicPrototype> m_dynamicValues;
     std::vector<uint8_t> m_dataBlock;
     std::vector<NodeOutput> m_outputs;
-    std::string m_name;
-    std::string m_path;
+    std::vector<QuorelDynamicPrototype> m_dynamicValues;
+    std::vector<QuorelNamedValuePrototype> m_namedValues;
     std::string m_typeName;
     std::string m_oslCode;
-    Quorel::NodeType m_nodeType;
-    size_t m_index;
+    std::string m_name;
+    std::string m_path;
     int32_t m_version[4] = {0, 0, 0, 0};
-    bool m_evaluate;
 };
 
 /// The prototypes of one renderer network, found by network path, with the
@@ -275,7 +320,8 @@ public:
     /// Deletes the prototypes released by `Clear`.
     void Purge();
 
-    /// The prototypes' hashes in index order and the roots' indices.
+    /// Hash of every prototype's content (what its `GetHash` covers) in
+    /// index order and of the roots' indices.
     SceneHashValue GetHash() const;
     /// Same prototypes pairwise, in index order, and the same roots.
     bool IsEqual(OutputSceneNodeTree const* other) const;

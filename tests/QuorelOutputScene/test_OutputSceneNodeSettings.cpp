@@ -436,11 +436,14 @@ TEST(NodeSettingsHash, RecordsCompareByIdTypeAndBytes)
     OutputNodeSettings::NodeAttributeSetting c;
     a.id = b.id = c.id = 4;
     a.type = b.type = c.type = AT_INT;
-    a.data = b.data = c.data = {1, 0, 0, 0};
+    const int one = 1, two = 2;
+    a.data.Assign(&one, 4, 4);
+    b.data = a.data;
+    c.data = b.data;
     EXPECT_TRUE(a.IsEqual(&b));
     EXPECT_TRUE(a.IsEqual(&c)) << "both are node settings";
     EXPECT_EQ(a.GetHash(), b.GetHash());
-    b.data[0] = 2;
+    b.data.Assign(&two, 4, 4);
     EXPECT_FALSE(a.IsEqual(&b));
     EXPECT_FALSE(a.IsEqual(nullptr));
     OutputNodeSettings node(nullptr, P_UNKNOWN, NT_UNKNOWN, false);
