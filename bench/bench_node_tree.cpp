@@ -90,10 +90,9 @@ void BM_BuildNodesVersusPlainCalls(benchmark::State& state)
     NodeList list;
     std::vector<ApiNode*> plain;
     double ours = 0, baseline = 0;
+    // No `Testing::Recording` is alive: the stand-in journals nothing.
     for (auto _ : state) {
-        Testing::clearGraphJournal();
         const double built = Seconds([&] { tree.BuildNodes(list, ApiProjectManager::rootNodeGraph(), false); });
-        Testing::clearGraphJournal();
         baseline += Seconds([&] { PlainBuild(plain, names); });
         ours += built;
         state.SetIterationTime(built);

@@ -56,6 +56,8 @@ protected:
         run();
         return testing::internal::GetCapturedStdout();
     }
+
+    Quorel::Testing::Recording m_recording;
 };
 
 /// The bytes of a plain value.

@@ -465,14 +465,12 @@ TEST_F(NodeSettingsApply, ValuesThenChildrenEachNodeEvaluatedOnce)
     ApiNode* kernel = target->connectedNode(P_KERNEL);
     set.Float("P_KERNEL:P_RAY_EPSILON", 0.01f);
     set.Int("P_KERNEL:P_MAX_SAMPLES", 512);
-    set.Float("P_KERNEL:A_SCALE", 2.0f);
     set.Text("P_ENVIRONMENT:NODE_TYPE", "NT_ENV_TEXTURE");
     set.Float("P_ENVIRONMENT:NT_ENV_TEXTURE:P_POWER", 3.0f);
     Testing::clearGraphJournal();
     tree.BuildSceneNodeSettings(target, false);
 
     EXPECT_EQ(Testing::pinValue(kernel, P_MAX_SAMPLES)->get<int>(), 512);
-    EXPECT_EQ(Testing::attribute(kernel, A_SCALE)->get<float>(), 2.0f);
     ApiNode const* environment = Testing::pin(target, P_ENVIRONMENT)->node;
     ASSERT_NE(environment, nullptr);
     EXPECT_EQ(environment->type(), NT_ENV_TEXTURE);
@@ -485,8 +483,7 @@ TEST_F(NodeSettingsApply, ValuesThenChildrenEachNodeEvaluatedOnce)
             kernelWrites.push_back(entry.op + " " + std::to_string(entry.pin) + " " +
                                    std::to_string(entry.attribute));
     EXPECT_EQ(kernelWrites, (std::vector<std::string>{"setPinValue " + std::to_string(P_RAY_EPSILON) + " 0",
-                                                      "setPinValue " + std::to_string(P_MAX_SAMPLES) + " 0",
-                                                      "set 0 " + std::to_string(A_SCALE)}));
+                                                      "setPinValue " + std::to_string(P_MAX_SAMPLES) + " 0"}));
     for (ApiItem const* node : {static_cast<ApiItem const*>(target), static_cast<ApiItem const*>(kernel),
                                 static_cast<ApiItem const*>(environment)})
         EXPECT_EQ(Calls(node, "evaluate").size(), 1u);
@@ -501,6 +498,26 @@ TEST_F(NodeSettingsApply, ValuesThenChildrenEachNodeEvaluatedOnce)
     }
     EXPECT_FALSE(Testing::isLive(environment)) << "a typed child gets a fresh node each time";
     EXPECT_EQ(PinNodeType(target, P_ENVIRONMENT), NT_ENV_TEXTURE);
+}
+
+TEST_F(NodeSettingsApply, PinValuesComeBeforeAttributes)
+{
+    ApiNode* placement = Make(NT_GEO_PLACEMENT);
+    OutputSceneNodeSettings layer(nullptr, NT_GEO_PLACEMENT);
+    Setting add{layer};
+    add.Int("A_USER_INSTANCE_ID", 7);
+    add.Int("P_RANDOM_SEED", 3);
+    add.Int("P_LAYER_ID", 2);
+    Testing::clearGraphJournal();
+    layer.BuildSceneNodeSettings(placement, true);
+    std::vector<std::string> writes;
+    for (auto const& entry : Testing::graphJournal())
+        if (entry.item == placement && (entry.op == "setPinValue" || entry.op == "set"))
+            writes.push_back(entry.op + " " + std::to_string(entry.pin) + " " + std::to_string(entry.attribute));
+    EXPECT_EQ(writes, (std::vector<std::string>{"setPinValue " + std::to_string(P_RANDOM_SEED) + " 0",
+                                                "setPinValue " + std::to_string(P_LAYER_ID) + " 0",
+                                                "set 0 " + std::to_string(A_USER_INSTANCE_ID)}));
+    EXPECT_EQ(Testing::attribute(placement, A_USER_INSTANCE_ID)->get<int>(), 7);
 }
 
 TEST_F(NodeSettingsApply, BelowAnImageTextureEveryWriteIsEvaluatedAtOnce)

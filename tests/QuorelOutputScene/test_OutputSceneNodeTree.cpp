@@ -414,9 +414,9 @@ TEST_F(NodeTreeBuild, OSLCodeIsSetBeforeAnyValue)
 {
     Prototype* shader = tree.AddNode("/m/shader", NT_TEX_OSL, false);
     Prototype* consumer = tree.AddNode("/m/add", NT_TEX_ADD, false);
-    const float scale = 2.0f;
+    const int inputs = 2;
     shader->SetNodeOSLCode("shader s(float scale = 1) {}");
-    shader->AddValue(&scale, P_UNKNOWN, A_VALUE, AT_FLOAT, 1);
+    shader->AddValue(&inputs, P_UNKNOWN, A_PIN_COUNT, AT_INT, 1);
     shader->AddNodeOutput(consumer, P_TEXTURE1);
     Build();
     ApiNode* node = Node("/m/shader");
@@ -426,7 +426,7 @@ TEST_F(NodeTreeBuild, OSLCodeIsSetBeforeAnyValue)
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0].attribute, A_SHADER_CODE);
     EXPECT_TRUE(writes[0].evaluate);
-    EXPECT_EQ(writes[1].attribute, A_VALUE);
+    EXPECT_EQ(writes[1].attribute, A_PIN_COUNT);
     EXPECT_EQ(Testing::attribute(node, A_SHADER_CODE)->text(), "shader s(float scale = 1) {}");
 }
 
@@ -692,7 +692,8 @@ TEST_F(NodeTreeBuild, EachValueTypeMakesTheValueNodeItsPinTypeAsksFor)
              both.insert(both.end(), package.begin(), package.end());
              return both;
          }()},
-        {"matrix", NT_KERN_PATHTRACING, P_RAY_EPSILON, AT_MATRIX, BytesOf(matrix), NT_FLOAT, BytesOf(matrix)},
+        // The SDK keeps a matrix in a transform value node of its own.
+        {"matrix", NT_GEO_PLACEMENT, P_TRANSFORM, AT_MATRIX, BytesOf(matrix), NT_TRANSFORM_VALUE, BytesOf(matrix)},
     };
     for (bool byName : {false, true}) {
         for (PinWrite const& c : cases) {
@@ -772,25 +773,28 @@ TEST_F(NodeTreeBuild, AttributeWritesFollowTheAttributesOwnType)
     BuildNodeAttribute(mesh, A_MATERIAL_NAMES, AT_STRING, 2, names, true);
     EXPECT_EQ(Testing::attribute(mesh, A_MATERIAL_NAMES)->texts(), (std::vector<std::string>{"wood", "metal"}));
     const int ints[] = {4, 5, 6};
-    BuildNodeAttribute(mesh, A_VALUE, AT_INT, 3, ints, true);
-    EXPECT_EQ(Testing::attribute(mesh, A_VALUE)->count, 3u);
-    EXPECT_EQ(Testing::attribute(mesh, A_VALUE)->get<int>(2), 6);
+    BuildNodeAttribute(mesh, A_POLY_VERTEX_INDICES, AT_INT, 3, ints, true);
+    EXPECT_EQ(Testing::attribute(mesh, A_POLY_VERTEX_INDICES)->count, 3u);
+    EXPECT_EQ(Testing::attribute(mesh, A_POLY_VERTEX_INDICES)->get<int>(2), 6);
 
-    // Wide values stored after a bool sit at a 4-byte offset.
-    Prototype prototype(0, "/m", NT_GEO_MESH, false);
+    // Arrays stored after a bool sit at a 4-byte offset of the data block.
+    Prototype prototype(0, "/m", NT_GEO_SCATTER, false);
     const bool flag = true;
-    const long long wide[] = {1ll << 40, -3};
-    prototype.AddValue(&flag, P_UNKNOWN, A_SCALE, AT_BOOL, 1);
-    prototype.AddValue(wide, P_UNKNOWN, A_VALUE, AT_LONG, 2);
+    QuorelVec::Matrix<float> transforms[2];
+    transforms[1].m[2][3] = 7;
+    prototype.AddValue(&flag, P_UNKNOWN, A_USER_INSTANCE_IDS, AT_BOOL, 1);
+    prototype.AddValue(transforms, P_UNKNOWN, A_TRANSFORMS, AT_MATRIX, 2);
     StoredValue stored = ValueAt(prototype, 1);
-    BuildNodeAttribute(mesh, A_VALUE, stored.type, stored.count, stored.data, true);
-    EXPECT_EQ(Testing::attribute(mesh, A_VALUE)->get<long long>(0), 1ll << 40);
-    EXPECT_EQ(Testing::attribute(mesh, A_VALUE)->get<long long>(1), -3);
+    ApiNode* scatter = Make(NT_GEO_SCATTER);
+    BuildNodeAttribute(scatter, A_TRANSFORMS, stored.type, stored.count, stored.data, true);
+    EXPECT_EQ(Testing::attribute(scatter, A_TRANSFORMS)->count, 2u);
+    EXPECT_EQ(Testing::attribute(scatter, A_TRANSFORMS)->get<QuorelVec::Matrix<float>>(1), transforms[1]);
 }
 
 TEST_F(NodeTreeBuild, RefusedValuesPrintOneLineEach)
 {
     ApiNode* kernel = Make(NT_KERN_PATHTRACING);
+    ApiNode* image = Make(NT_TEX_IMAGE);
     const QuorelVec::Vec4<int> four(1, 2, 3, 4);
     const int two[] = {1, 2};
     const uint8_t byte = 7;
@@ -809,12 +813,13 @@ TEST_F(NodeTreeBuild, RefusedValuesPrintOneLineEach)
          "Unsupported Quorel node pin: maxsamples array value type: AT_INT\n"},
         {"no such pin", [&] { BuildNodePinName(nullptr, kernel, "no_such_pin", AT_INT, 1, two, false); },
          "Unsupported Quorel node pin: no_such_pin value type: AT_INT\n"},
-        {"attribute", [&] { BuildNodeAttribute(kernel, A_VALUE, AT_BYTE, 1, &byte, false); },
+        {"attribute", [&] { BuildNodeAttribute(image, A_TYPE, AT_BYTE, 1, &byte, false); },
          "Unsupported Quorel node attribute value type: AT_BYTE\n"},
-        {"attribute array", [&] { BuildNodeAttribute(kernel, A_VALUE, AT_UNKNOWN, 2, two, false); },
+        {"attribute array", [&] { BuildNodeAttribute(image, A_TYPE, AT_UNKNOWN, 2, two, false); },
          "Unsupported Quorel node attribute array value type: AT_UNKNOWN\n"},
         {"null data", [&] { BuildNodePin(nullptr, kernel, P_MAX_SAMPLES, AT_INT, 1, nullptr, false); }, ""},
         {"pin 0", [&] { BuildNodePin(nullptr, kernel, P_UNKNOWN, AT_INT, 1, two, false); }, ""},
+        {"an attribute the node lacks", [&] { BuildNodeAttribute(kernel, A_TYPE, AT_BYTE, 1, &byte, false); }, ""},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
