@@ -368,10 +368,13 @@ void OutputNodeSettings::BuildPinChild(Quorel::ApiNode* node, OutputNodeSettings
     const Quorel::PinId pin = child.m_pinId;
     if (!node->hasPin(pin)) {
         // Dynamic children meet nodes of many types; a pin only some have is no error.
-        if (!m_isDynamic)
-            PrintOutputLine(std::string("Unknown Quorel PinId: ") + QuorelSDK::PinId(pin) +
-                            " in parent node type: " + QuorelSDK::NodeType(node->type()) +
-                            " for child node type: " + QuorelSDK::NodeType(child.m_nodeType));
+        if (!m_isDynamic) {
+            // One name at a time: a fallback text lives only until the next lookup.
+            std::string line = std::string("Unknown Quorel PinId: ") + QuorelSDK::PinId(pin);
+            line += std::string(" in parent node type: ") + QuorelSDK::NodeType(node->type());
+            line += std::string(" for child node type: ") + QuorelSDK::NodeType(child.m_nodeType);
+            PrintOutputLine(line);
+        }
         return;
     }
     if (child.m_isNull) {
@@ -383,9 +386,11 @@ void OutputNodeSettings::BuildPinChild(Quorel::ApiNode* node, OutputNodeSettings
         node->connectTo(pin, nullptr, evaluate, false);
         target = node->createInternal(pin, child.m_nodeType, true, evaluate);
         if (target == nullptr) {
-            PrintOutputLine(std::string("Can't create Quorel child node type: ") +
-                            QuorelSDK::NodeType(child.m_nodeType) + " for parent pin ID:" + QuorelSDK::PinId(pin) +
-                            " in parent node type: " + QuorelSDK::NodeType(node->type()));
+            std::string line = std::string("Can't create Quorel child node type: ") +
+                               QuorelSDK::NodeType(child.m_nodeType);
+            line += std::string(" for parent pin ID:") + QuorelSDK::PinId(pin);
+            line += std::string(" in parent node type: ") + QuorelSDK::NodeType(node->type());
+            PrintOutputLine(line);
             return;
         }
     } else {

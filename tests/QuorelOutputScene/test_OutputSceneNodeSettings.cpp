@@ -583,6 +583,14 @@ TEST_F(NodeSettingsApply, AChildAtAPinTheNodeLacksIsReportedButNotUnderADynamicN
     EXPECT_EQ(Printed([&] { tree.BuildSceneNodeSettings(target, false); }),
               "Unknown Quorel PinId: P_TEXTURE1 in parent node type: NT_RENDERTARGET for child node type: NT_TEX_RGB\n");
 
+    // A type the SDK cannot make at the pin: the pin stays empty.
+    OutputSceneNodeSettings odd(nullptr, NT_RENDERTARGET);
+    odd.GetNodeSettings("", nullptr)->GetPinNode(P_ENVIRONMENT)->SetNodeType(NodeType(60000));
+    EXPECT_EQ(Printed([&] { odd.BuildSceneNodeSettings(target, false); }),
+              "Can't create Quorel child node type: ***Unknown: 60000 for parent pin ID:P_ENVIRONMENT in parent node "
+              "type: NT_RENDERTARGET\n");
+    EXPECT_EQ(target->connectedNode(P_ENVIRONMENT), nullptr);
+
     ApiNode* group = Make(NT_GEO_GROUP);
     group->set(A_PIN_COUNT, 1);
     ApiNode* placement = Make(NT_GEO_PLACEMENT);
