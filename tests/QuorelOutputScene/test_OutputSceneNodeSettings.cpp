@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Quorel;
@@ -277,6 +280,36 @@ TEST(NodeSettingsKeys, DynamicKeysMakeDynamicChildren)
     EXPECT_EQ(root->FindDynamicNode(NT_GEO_PLACEMENT), root->DynamicChild(2));
     EXPECT_EQ(root->FindDynamicNode(NT_UNKNOWN), nullptr);
     EXPECT_EQ(root->DynamicChild(4), nullptr);
+}
+
+TEST(NodeSettingsKeys, TreesFillOnSeveralSyncThreadsAtOnce)
+{
+    constexpr int kThreads = 4, kRounds = 200;
+    std::vector<std::unique_ptr<OutputSceneNodeSettings>> trees;
+    for (int t = 0; t < kThreads; ++t) trees.push_back(std::make_unique<OutputSceneNodeSettings>(nullptr, NT_RENDERTARGET));
+    const std::string printed = Printed([&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                Setting set{*trees[size_t(t)]};
+                for (int round = 0; round < kRounds; ++round) {
+                    set.Int("P_KERNEL:P_MAX_SAMPLES", round);
+                    set.Text("P_ENVIRONMENT:NODE_TYPE", "NT_NOT_A_TYPE");
+                }
+            });
+        for (std::thread& thread : threads) thread.join();
+    });
+    // Every message is whole: one line each, never two run together.
+    std::istringstream lines(printed);
+    std::string line;
+    int count = 0;
+    for (; std::getline(lines, line); ++count) EXPECT_EQ(line, "Unknown Quorel node type: NT_NOT_A_TYPE");
+    EXPECT_EQ(count, kThreads * kRounds);
+    for (auto const& tree : trees) {
+        int samples = 0;
+        EXPECT_TRUE(tree->GetNodeSetting("P_KERNEL:P_MAX_SAMPLES", samples));
+        EXPECT_EQ(samples, kRounds - 1);
+    }
 }
 
 // ---- reads -------------------------------------------------------------------------------
