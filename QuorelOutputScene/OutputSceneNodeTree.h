@@ -41,6 +41,7 @@ class OutputSceneHashStream final {
 public:
     void Add(void const* data, size_t size)
     {
+        if (size == 0) return; // an empty vector's data may be null
         if (size > kCapacity - m_used) {
             AddLarge(data, size);
             return;
