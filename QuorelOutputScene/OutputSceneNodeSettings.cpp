@@ -238,13 +238,13 @@ bool OutputNodeSettings::Store(Record& record, uint32_t id, Quorel::AttributeTyp
 
 bool OutputNodeSettings::SetPinSetting(Quorel::PinId pin, Quorel::AttributeType type, void const* data)
 {
-    if (DataSize(data, type, 1) == 0) return false;
+    if (data == nullptr || DataSize(data, type, 1) == 0) return false;
     return Store(*FindPinSetting(pin), pin, type, data);
 }
 
 bool OutputNodeSettings::SetAttributeSetting(Quorel::AttributeId id, Quorel::AttributeType type, void const* data)
 {
-    if (DataSize(data, type, 1) == 0) return false;
+    if (data == nullptr || DataSize(data, type, 1) == 0) return false;
     return Store(*FindAttributeSetting(id), id, type, data);
 }
 

@@ -384,6 +384,8 @@ TEST(NodeSettingsReads, SetNodeSettingReplacesValuesQuietly)
     EXPECT_TRUE(tree.SetNodeSetting("P_KERNEL:NODE_TYPE", NT_KERN_PMC)) << "accepted, changes nothing";
     EXPECT_FALSE(tree.SetNodeSetting("P_CAMERA:P_FOV", 30.0f)) << "no node is made";
     EXPECT_FALSE(tree.SetNodeSetting("P_KERNEL:BOGUS", 1));
+    EXPECT_FALSE(tree.SetNodeSetting("P_KERNEL:P_MAX_SAMPLES", AT_INT, nullptr)) << "null data is no value";
+    EXPECT_FALSE(tree.SetNodeSetting("P_IMAGER:P_OCIO_VIEW", static_cast<char const*>(nullptr)));
     EXPECT_FALSE(tree.CheckDirty());
     EXPECT_EQ(tree.GetHash(), hash);
     EXPECT_EQ(tree.HasNode("P_KERNEL"), NT_UNKNOWN);
