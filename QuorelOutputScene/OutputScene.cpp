@@ -199,6 +199,8 @@ bool OutputScene::UpdateChangedFrame()
 {
     renderTime = RenderTime();
     Scene::RenderUpdate(true);
+    if (m_renderTargetSettings && m_renderTargetSettings->CheckDirty())
+        sceneChanged = true;
     if (UpdateFrameTimeSamples())
         timeSamplesChanged = true;
     Quorel::ApiNode* target = m_renderTarget.BuildRenderTarget(Quorel::ApiProjectManager::rootNodeGraph());

@@ -24,6 +24,7 @@
 // values that cross between them are atomics, so the gate reads them unlocked.
 
 #include "QuorelOutputScene/OutputSceneBufferFormat.h"
+#include "QuorelOutputScene/OutputSceneNodeSettings.h"
 #include "QuorelOutputScene/OutputSceneRenderTarget.h"
 #include "Scene/Scene.h"
 #include "Scene/SceneMatrix.h"
@@ -38,6 +39,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,16 @@ public:
 
     OutputSceneRenderTarget& RenderTarget() { return m_renderTarget; }
 
+    /// The render-target settings the settings intake handed over; null
+    /// before the first. While they report a change, every changed frame
+    /// counts as a scene change. Host render thread.
+    OutputSceneNodeSettings* RenderTargetSettings() const { return m_renderTargetSettings.get(); }
+    /// Installs `settings` (null: none) and deletes the tree it replaces.
+    void SetRenderTargetSettings(std::unique_ptr<OutputSceneNodeSettings> settings)
+    {
+        m_renderTargetSettings = std::move(settings);
+    }
+
     // ---- time ----------------------------------------------------------------------
     // What the output items send with animated values.
 
@@ -385,6 +397,7 @@ private:
     timespec m_startTime{};
     Quorel::RenderResultStatistics m_renderStatistics;
     OutputSceneRenderTarget m_renderTarget{this};
+    std::unique_ptr<OutputSceneNodeSettings> m_renderTargetSettings;
     std::string m_debugFolder;
     std::string m_settingsFolder;
 

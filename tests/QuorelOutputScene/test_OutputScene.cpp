@@ -194,6 +194,33 @@ TEST_F(OutputSceneGate, TheShownMainWindowIsServedByEveryUpdate)
     EXPECT_THAT(TakeJournal(), IsEmpty());
 }
 
+TEST_F(OutputSceneGate, ChangedRenderTargetSettingsAreASceneChange)
+{
+    OutputScene& scene = MakeScene();
+    scene.RenderUpdate(true);
+    ASSERT_TRUE(scene.ShowQuorelWindow(true));
+    auto unfolded = [&scene] {
+        Quorel::Testing::clearGraphJournal();
+        scene.RenderUpdate(true);
+        const auto journal = Quorel::Testing::graphJournal();
+        return std::any_of(journal.begin(), journal.end(), [](auto const& e) { return e.op == "unfold"; });
+    };
+    EXPECT_EQ(scene.RenderTargetSettings(), nullptr);
+    auto owned = std::make_unique<OutputSceneNodeSettings>(&scene, Quorel::NT_RENDERTARGET);
+    OutputSceneNodeSettings* settings = owned.get();
+    scene.SetRenderTargetSettings(std::move(owned));
+    EXPECT_EQ(scene.RenderTargetSettings(), settings);
+    EXPECT_FALSE(unfolded()) << "unchanged settings";
+
+    const int samples = 64;
+    settings->AddNodeSetting("P_KERNEL:P_MAX_SAMPLES", Quorel::AT_INT, &samples, 1);
+    EXPECT_TRUE(unfolded());
+    settings->Dirty();
+    EXPECT_FALSE(unfolded());
+    // The scene deletes a replaced tree and the last one (the sanitizer build checks).
+    scene.SetRenderTargetSettings(std::make_unique<OutputSceneNodeSettings>(&scene, Quorel::NT_RENDERTARGET));
+}
+
 // ---- render sizes ---------------------------------------------------------------
 
 TEST_F(OutputSceneTest, RendersStartAtTheSubsampledResolution)
