@@ -504,9 +504,10 @@ bool OutputSceneNodePrototype::AppendData(void const* data, Quorel::AttributeTyp
                                           uint32_t& offset, uint32_t& size)
 {
     if (data == nullptr || type == Quorel::AT_UNKNOWN || count == 0) return false;
-    size = DataSize(data, type, count);
-    if (size == 0 || m_dataBlock.size() > UINT32_MAX - size) return false;
+    const uint32_t bytes = DataSize(data, type, count);
+    if (bytes == 0 || m_dataBlock.size() > UINT32_MAX - bytes) return false;
     offset = static_cast<uint32_t>(m_dataBlock.size());
+    size = bytes;
     m_dataBlock.resize(m_dataBlock.size() + size);
     std::memcpy(m_dataBlock.data() + offset, data, ValueOwnBytes(data, type, count, size));
     return true;
