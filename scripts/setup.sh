@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libimath-dev libopenexr-dev libstb-dev
+  libtbb-dev libosd-dev
 )
 
 missing=()

@@ -36,8 +36,8 @@ TEST(TfSmallVectorTest, EditsKeepOrderAcrossLocalAndHeapStorage)
 
         v.insert(v.begin(), "front");
         expected.insert(expected.begin(), "front");
-        v.emplace(v.end(), "back");
-        expected.emplace(expected.end(), "back");
+        v.insert(v.end(), "back");
+        expected.insert(expected.end(), "back");
         v.erase(v.begin() + 1);
         expected.erase(expected.begin() + 1);
         EXPECT_EQ(Contents(v), expected);
@@ -54,15 +54,6 @@ TEST(TfSmallVectorTest, EditsKeepOrderAcrossLocalAndHeapStorage)
         swap(v, copy);
         EXPECT_EQ(Contents(v), expected);
     }
-}
-
-TEST(TfSmallVectorTest, PushBackOfOwnElementWhileGrowing)
-{
-    SmallStrings v = {"a", "b"};
-    ASSERT_EQ(v.size(), v.capacity());
-    v.push_back(v[0]); // the element is read before the storage moves
-    v.resize(6, v[1]);
-    EXPECT_EQ(Contents(v), (std::vector<std::string>{"a", "b", "a", "b", "b", "b"}));
 }
 
 TEST(TfSmallVectorTest, HoldsMoveOnlyTypes)

@@ -82,7 +82,8 @@ TEST(TfTokenTest, HashFunctorKeysContainers)
     set.insert(TfToken(std::string("a")));
     set.insert(TfToken("b"));
     EXPECT_EQ(set.size(), 2u);
-    TfToken::HashSet hashSet{TfToken("a")};
+    TfToken::HashSet hashSet;
+    hashSet.insert(TfToken("a"));
     EXPECT_EQ(hashSet.count(TfToken("a")), 1u);
 }
 

@@ -1,12 +1,9 @@
 #include "pxr/base/tf/type.h"
 
+#include "pxr/base/arch/demangle.h"
 #include "pxr/base/tf/diagnostic.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -162,29 +159,7 @@ const TfType &TfType::GetRoot()
 
 std::string TfType::GetCanonicalTypeName(const std::type_info &t)
 {
-    std::string name;
-    int status = 0;
-    char *demangled = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-    if (status == 0 && demangled) {
-        name = demangled;
-    } else {
-        name = t.name();
-    }
-    std::free(demangled);
-    // Registered names do not depend on the USD namespace.
-    static const std::string prefix = "pxr::";
-    for (size_t pos = name.find(prefix); pos != std::string::npos;
-         pos = name.find(prefix, pos)) {
-        const bool atWordStart =
-            pos == 0 || !(std::isalnum(static_cast<unsigned char>(name[pos - 1])) ||
-                          name[pos - 1] == '_');
-        if (atWordStart) {
-            name.erase(pos, prefix.size());
-        } else {
-            pos += prefix.size();
-        }
-    }
-    return name;
+    return ArchGetDemangled(t);
 }
 
 const TfType &TfType::_FindByTypeid(const std::type_info &t)

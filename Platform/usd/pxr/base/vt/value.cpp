@@ -1,5 +1,7 @@
 #include "pxr/base/vt/value.h"
 
+#include "pxr/base/arch/demangle.h"
+
 #include "pxr/base/gf/half.h"
 #include "pxr/base/gf/matrix3d.h"
 #include "pxr/base/gf/matrix3f.h"
@@ -24,8 +26,6 @@
 #include "pxr/base/tf/diagnostic.h"
 #include "pxr/base/tf/token.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -35,28 +35,6 @@
 PXR_NAMESPACE_OPEN_SCOPE
 
 namespace {
-
-#define VT_STRINGIZE_EXPANDED(x) #x
-#define VT_STRINGIZE(x) VT_STRINGIZE_EXPANDED(x)
-
-void _EraseAll(std::string& text, const std::string& what)
-{
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos)) {
-        text.erase(pos, what.size());
-    }
-}
-
-std::string _Demangle(const char* mangled)
-{
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    if (!plain) {
-        return mangled;
-    }
-    std::string name(plain);
-    std::free(plain);
-    return name;
-}
 
 using CastFn = VtValue (*)(const VtValue&);
 
@@ -156,25 +134,9 @@ CastRegistry::CastRegistry()
 
 } // namespace
 
-std::string Vt_GetDemangledTypeName(const std::type_info& type)
-{
-    std::string name = _Demangle(type.name());
-    static const std::string stringName = _Demangle(typeid(std::string).name());
-    for (size_t pos = name.find(stringName); pos != std::string::npos; pos = name.find(stringName, pos)) {
-        name.replace(pos, stringName.size(), "string");
-        pos += 6;
-        while (pos < name.size() && name[pos] == ' ') {
-            name.erase(pos, 1);
-        }
-    }
-    _EraseAll(name, "std::");
-    _EraseAll(name, VT_STRINGIZE(PXR_INTERNAL_NS) "::");
-    return name;
-}
-
 void Vt_IssueHashError(const std::type_info& type)
 {
-    TF_CODING_ERROR("Invalid attempt to hash a value of type '%s'", Vt_GetDemangledTypeName(type).c_str());
+    TF_CODING_ERROR("Invalid attempt to hash a value of type '%s'", ArchGetDemangled(type).c_str());
 }
 
 std::string VtValue::GetTypeName() const
@@ -227,10 +189,10 @@ void VtValue::_FailGet(const std::type_info& queried) const
 {
     if (IsEmpty()) {
         TF_CODING_ERROR("Attempted to get value of type '%s' from empty VtValue.",
-                        Vt_GetDemangledTypeName(queried).c_str());
+                        ArchGetDemangled(queried).c_str());
     } else {
         TF_CODING_ERROR("Attempted to get value of type '%s' from VtValue holding '%s'",
-                        Vt_GetDemangledTypeName(queried).c_str(), GetTypeName().c_str());
+                        ArchGetDemangled(queried).c_str(), GetTypeName().c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 /// \file vt/value.h
 
 #include "pxr/pxr.h"
+#include "pxr/base/arch/demangle.h"
 #include "pxr/base/vt/array.h"
 #include "pxr/base/vt/hash.h"
 
@@ -45,11 +46,6 @@ template <class E> struct ArrayInfo<VtArray<E>> {
     static const std::type_info& ElementType() { return typeid(E); }
 };
 }
-
-/// USD's readable name of a C++ type: demangled, without the library's
-/// namespace and "std::", with std::string spelled "string"
-/// (for example "VtArray<GfVec3f>").
-std::string Vt_GetDemangledTypeName(const std::type_info& type);
 
 /// A type-erased value. Copies share the held object, so copying a VtValue
 /// that holds a VtArray shares the array's buffer as well.
@@ -283,7 +279,7 @@ private:
         const std::type_info& ElementType() const override { return Vt_ValueDetail::ArrayInfo<T>::ElementType(); }
         std::string TypeName() const override
         {
-            static const std::string name = Vt_GetDemangledTypeName(typeid(T));
+            static const std::string name = ArchGetDemangled(typeid(T));
             return name;
         }
         bool IsArray() const override { return Vt_ValueDetail::ArrayInfo<T>::isArray; }
