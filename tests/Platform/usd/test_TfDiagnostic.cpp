@@ -65,8 +65,10 @@ TEST(TfDiagnosticTest, ErrorMarkCollectsCodingAndRuntimeErrors)
     EXPECT_NE(errors[0].GetSourceFileName().find("test_TfDiagnostic"),
               std::string::npos);
 
-    EXPECT_FALSE(mark.Clear());
+    // Clear tells whether it removed errors.
+    EXPECT_TRUE(mark.Clear());
     EXPECT_TRUE(mark.IsClean());
+    EXPECT_FALSE(mark.Clear());
 }
 
 TEST(TfDiagnosticTest, InnerMarksAndSetMarkSeeOnlyLaterErrors)
@@ -88,7 +90,7 @@ TEST(TfDiagnosticTest, InnerMarksAndSetMarkSeeOnlyLaterErrors)
     size_t count = 0;
     outer.GetBegin(&count);
     EXPECT_EQ(count, 2u);
-    EXPECT_FALSE(outer.Clear());
+    EXPECT_TRUE(outer.Clear());
     EXPECT_TRUE(outer.IsClean());
 }
 

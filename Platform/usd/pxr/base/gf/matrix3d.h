@@ -12,6 +12,8 @@
 PXR_NAMESPACE_OPEN_SCOPE
 
 class GfMatrix3f;
+class GfQuatd;
+class GfRotation;
 
 template <> struct GfIsGfMatrix<class GfMatrix3d> { static const bool value = true; };
 
@@ -38,13 +40,8 @@ public:
 
 static_assert(sizeof(GfMatrix3d) == 9 * sizeof(double), "GfMatrix3d must be contiguous");
 
-PXR_NAMESPACE_CLOSE_SCOPE
-
-#include "pxr/base/gf/matrix3f.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfMatrix3d::GfMatrix3d(const GfMatrix3f& m) { _ConvertFrom(m); }
+// Instantiated in gf, where the classes declared above are complete.
+extern template class Gf_MatrixTransformImpl<GfMatrix3d, double, 3, GfVec3d>;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

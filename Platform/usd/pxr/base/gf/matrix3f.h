@@ -12,6 +12,8 @@
 PXR_NAMESPACE_OPEN_SCOPE
 
 class GfMatrix3d;
+class GfQuatf;
+class GfRotation;
 
 template <> struct GfIsGfMatrix<class GfMatrix3f> { static const bool value = true; };
 
@@ -38,13 +40,8 @@ public:
 
 static_assert(sizeof(GfMatrix3f) == 9 * sizeof(float), "GfMatrix3f must be contiguous");
 
-PXR_NAMESPACE_CLOSE_SCOPE
-
-#include "pxr/base/gf/matrix3d.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfMatrix3f::GfMatrix3f(const GfMatrix3d& m) { _ConvertFrom(m); }
+// Instantiated in gf, where the classes declared above are complete.
+extern template class Gf_MatrixTransformImpl<GfMatrix3f, float, 3, GfVec3f>;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

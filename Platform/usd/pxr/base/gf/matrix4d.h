@@ -5,14 +5,19 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/gf/matrixTransformImpl.h"
+#include "pxr/base/gf/limits.h"
+#include "pxr/base/gf/math.h"
+#include "pxr/base/gf/vec3d.h"
 #include "pxr/base/gf/vec4d.h"
-#include "pxr/base/gf/matrix3d.h"
 
 #include <vector>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
+class GfMatrix3d;
 class GfMatrix4f;
+class GfQuatd;
+class GfRotation;
 
 template <> struct GfIsGfMatrix<class GfMatrix4d> { static const bool value = true; };
 
@@ -40,13 +45,9 @@ public:
 
 static_assert(sizeof(GfMatrix4d) == 16 * sizeof(double), "GfMatrix4d must be contiguous");
 
-PXR_NAMESPACE_CLOSE_SCOPE
-
-#include "pxr/base/gf/matrix4f.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfMatrix4d::GfMatrix4d(const GfMatrix4f& m) { _ConvertFrom(m); }
+// Instantiated in gf, where the classes declared above are complete.
+extern template class Gf_MatrixTransformImpl<GfMatrix4d, double, 4, GfVec4d>;
+extern template class Gf_Matrix4Impl<GfMatrix4d, double, GfVec4d, GfMatrix3d, GfVec3d>;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

@@ -5,14 +5,19 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/gf/matrixTransformImpl.h"
+#include "pxr/base/gf/limits.h"
+#include "pxr/base/gf/math.h"
+#include "pxr/base/gf/vec3f.h"
 #include "pxr/base/gf/vec4f.h"
-#include "pxr/base/gf/matrix3f.h"
 
 #include <vector>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
+class GfMatrix3f;
 class GfMatrix4d;
+class GfQuatf;
+class GfRotation;
 
 template <> struct GfIsGfMatrix<class GfMatrix4f> { static const bool value = true; };
 
@@ -40,13 +45,9 @@ public:
 
 static_assert(sizeof(GfMatrix4f) == 16 * sizeof(float), "GfMatrix4f must be contiguous");
 
-PXR_NAMESPACE_CLOSE_SCOPE
-
-#include "pxr/base/gf/matrix4d.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfMatrix4f::GfMatrix4f(const GfMatrix4d& m) { _ConvertFrom(m); }
+// Instantiated in gf, where the classes declared above are complete.
+extern template class Gf_MatrixTransformImpl<GfMatrix4f, float, 4, GfVec4f>;
+extern template class Gf_Matrix4Impl<GfMatrix4f, float, GfVec4f, GfMatrix3f, GfVec3f>;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

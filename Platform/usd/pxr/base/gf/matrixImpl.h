@@ -8,7 +8,6 @@
 /// 4x4 transform keeps its translation in the last row.
 
 #include "pxr/pxr.h"
-#include "pxr/base/gf/math.h"
 #include "pxr/base/gf/traits.h"
 
 #include <cfloat>

@@ -6,16 +6,27 @@
 /// from quaternions and GfRotation, scale, and (4x4 only) translation and
 /// point transformation. The rotation occupies the upper-left 3x3 block in
 /// row-vector form; a 4x4 translation is the last row.
+///
+/// As in USD, a matrix header only declares the quaternion, rotation and
+/// other matrix classes it names: the operations that take or give them are
+/// defined in gf's matrix.cpp, instantiated there for the four matrices.
 
 #include "pxr/pxr.h"
 #include "pxr/base/gf/matrixImpl.h"
-#include "pxr/base/gf/quatd.h"
-#include "pxr/base/gf/quatf.h"
-#include "pxr/base/gf/rotation.h"
-#include "pxr/base/gf/vec3d.h"
-#include "pxr/base/gf/vec3f.h"
+
+#include <cmath>
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+class GfQuatd;
+class GfQuatf;
+class GfRotation;
+
+/// -1, 0 or 1 as the sign of \p v.
+inline double Gf_MatrixSign(double v)
+{
+    return v < 0 ? -1.0 : (v > 0 ? 1.0 : 0.0);
+}
 
 template <class M, class S, size_t N, class Row>
 class Gf_MatrixTransformImpl : public Gf_MatrixImpl<M, S, N, Row> {
@@ -27,13 +38,13 @@ protected:
 
 public:
     /// Rotation only: the other entries become those of the identity.
-    M& SetRotate(const GfQuatd& rot) { return _SetRotate(rot, true); }
-    M& SetRotate(const GfQuatf& rot) { return _SetRotate(GfQuatd(rot), true); }
-    M& SetRotate(const GfRotation& rot) { return _SetRotate(rot.GetQuat(), true); }
+    M& SetRotate(const GfQuatd& rot);
+    M& SetRotate(const GfQuatf& rot);
+    M& SetRotate(const GfRotation& rot);
     /// Replaces the upper-left 3x3 block only.
-    M& SetRotateOnly(const GfQuatd& rot) { return _SetRotate(rot, false); }
-    M& SetRotateOnly(const GfQuatf& rot) { return _SetRotate(GfQuatd(rot), false); }
-    M& SetRotateOnly(const GfRotation& rot) { return _SetRotate(rot.GetQuat(), false); }
+    M& SetRotateOnly(const GfQuatd& rot);
+    M& SetRotateOnly(const GfQuatf& rot);
+    M& SetRotateOnly(const GfRotation& rot);
 
     /// Uniform scale (the 4x4 keeps 1 in its last diagonal entry).
     M& SetScale(double s)
@@ -62,26 +73,13 @@ public:
             + _mtx[0][2] * (static_cast<double>(_mtx[1][0]) * _mtx[2][1] - static_cast<double>(_mtx[1][1]) * _mtx[2][0]);
     }
     bool HasOrientation3() const { return GetDeterminant3() != 0; }
-    double GetHandedness() const { return GfSgn(GetDeterminant3()); }
+    double GetHandedness() const { return Gf_MatrixSign(GetDeterminant3()); }
     bool IsRightHanded() const { return GetHandedness() == 1.0; }
     bool IsLeftHanded() const { return GetHandedness() == -1.0; }
 
     /// The rotation of the upper-left block, its rows normalised first.
-    GfQuatd ExtractRotationQuat() const
-    {
-        double rows[3][3];
-        for (size_t r = 0; r < 3; ++r) {
-            GfVec3d row(_mtx[r][0], _mtx[r][1], _mtx[r][2]);
-            row.Normalize();
-            for (size_t c = 0; c < 3; ++c) {
-                rows[r][c] = row[c];
-            }
-        }
-        double q[4];
-        Gf_QuatFromRotationRows(rows, q);
-        return GfQuatd(q[0], q[1], q[2], q[3]).GetNormalized();
-    }
-    GfRotation ExtractRotation() const { return GfRotation(ExtractRotationQuat()); }
+    GfQuatd ExtractRotationQuat() const;
+    GfRotation ExtractRotation() const;
 
     // -- 4x4 only --------------------------------------------------------
 
@@ -139,14 +137,7 @@ public:
     }
 
 private:
-    M& _SetRotate(const GfQuatd& rot, bool resetOthers)
-    {
-        if (resetOthers) {
-            Base::SetIdentity();
-        }
-        Gf_RotationRowsFromQuat(rot.GetNormalized(), _mtx);
-        return static_cast<M&>(*this);
-    }
+    M& _SetRotate(const GfQuatd& rot, bool resetOthers);
 };
 
 /// What GfMatrix4d and GfMatrix4f add over the shared transform operations:
@@ -163,31 +154,11 @@ public:
     using Base::SetRotateOnly;
 
     /// Rotation \p rotate followed by translation \p translate.
-    M& SetTransform(const GfRotation& rotate, const V3& translate)
-    {
-        SetRotate(rotate);
-        return Base::SetTranslateOnly(translate);
-    }
-    M& SetTransform(const M3& rotmx, const V3& translate)
-    {
-        SetRotate(rotmx);
-        return Base::SetTranslateOnly(translate);
-    }
+    M& SetTransform(const GfRotation& rotate, const V3& translate);
+    M& SetTransform(const M3& rotmx, const V3& translate);
     /// The 3x3 block \p mx, the rest that of the identity.
-    M& SetRotate(const M3& mx)
-    {
-        Base::SetIdentity();
-        return SetRotateOnly(mx);
-    }
-    M& SetRotateOnly(const M3& mx)
-    {
-        for (size_t r = 0; r < 3; ++r) {
-            for (size_t c = 0; c < 3; ++c) {
-                _mtx[r][c] = mx[r][c];
-            }
-        }
-        return static_cast<M&>(*this);
-    }
+    M& SetRotate(const M3& mx);
+    M& SetRotateOnly(const M3& mx);
     V3 ExtractTranslation() const { return V3(_mtx[3][0], _mtx[3][1], _mtx[3][2]); }
     /// The first three entries of row \p i (the fourth is left alone).
     void SetRow3(int i, const V3& v)
@@ -197,11 +168,7 @@ public:
         }
     }
     V3 GetRow3(int i) const { return V3(_mtx[i][0], _mtx[i][1], _mtx[i][2]); }
-    M3 ExtractRotationMatrix() const
-    {
-        return M3(_mtx[0][0], _mtx[0][1], _mtx[0][2], _mtx[1][0], _mtx[1][1], _mtx[1][2],
-                  _mtx[2][0], _mtx[2][1], _mtx[2][2]);
-    }
+    M3 ExtractRotationMatrix() const;
 };
 
 /// True when every entry differs by at most \p tolerance.

@@ -28,16 +28,4 @@ public:
 
 PXR_NAMESPACE_CLOSE_SCOPE
 
-#include "pxr/base/gf/quatf.h"
-#include "pxr/base/gf/quath.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfQuatd::GfQuatd(const GfQuatf& other)
-    : Gf_QuatImpl(double(other.GetReal()), GfVec3d(other.GetImaginary())) {}
-inline GfQuatd::GfQuatd(const GfQuath& other)
-    : Gf_QuatImpl(double(other.GetReal()), GfVec3d(other.GetImaginary())) {}
-
-PXR_NAMESPACE_CLOSE_SCOPE
-
 #endif

@@ -28,16 +28,4 @@ public:
 
 PXR_NAMESPACE_CLOSE_SCOPE
 
-#include "pxr/base/gf/quatd.h"
-#include "pxr/base/gf/quath.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfQuatf::GfQuatf(const GfQuatd& other)
-    : Gf_QuatImpl(float(other.GetReal()), GfVec3f(other.GetImaginary())) {}
-inline GfQuatf::GfQuatf(const GfQuath& other)
-    : Gf_QuatImpl(float(other.GetReal()), GfVec3f(other.GetImaginary())) {}
-
-PXR_NAMESPACE_CLOSE_SCOPE
-
 #endif

@@ -28,16 +28,4 @@ public:
 
 PXR_NAMESPACE_CLOSE_SCOPE
 
-#include "pxr/base/gf/quatd.h"
-#include "pxr/base/gf/quatf.h"
-
-PXR_NAMESPACE_OPEN_SCOPE
-
-inline GfQuath::GfQuath(const GfQuatd& other)
-    : Gf_QuatImpl(GfHalf(other.GetReal()), GfVec3h(other.GetImaginary())) {}
-inline GfQuath::GfQuath(const GfQuatf& other)
-    : Gf_QuatImpl(GfHalf(other.GetReal()), GfVec3h(other.GetImaginary())) {}
-
-PXR_NAMESPACE_CLOSE_SCOPE
-
 #endif

@@ -5,7 +5,6 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/gf/quatd.h"
-#include "pxr/base/gf/quatf.h"
 #include "pxr/base/gf/vec3d.h"
 #include "pxr/base/gf/vec3f.h"
 

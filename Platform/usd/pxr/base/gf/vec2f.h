@@ -4,6 +4,7 @@
 /// \file gf/vec2f.h
 
 #include "pxr/pxr.h"
+#include "pxr/base/gf/math.h"
 #include "pxr/base/gf/vecImpl.h"
 
 PXR_NAMESPACE_OPEN_SCOPE

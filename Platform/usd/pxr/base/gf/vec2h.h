@@ -5,6 +5,7 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/gf/half.h"
+#include "pxr/base/gf/math.h"
 #include "pxr/base/gf/vecImpl.h"
 
 PXR_NAMESPACE_OPEN_SCOPE

@@ -9,7 +9,6 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/gf/limits.h"
-#include "pxr/base/gf/math.h"
 #include "pxr/base/gf/traits.h"
 
 #include <cmath>

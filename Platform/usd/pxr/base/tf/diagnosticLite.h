@@ -2,11 +2,13 @@
 #define PXR_BASE_TF_DIAGNOSTIC_LITE_H
 
 #include "pxr/pxr.h"
+#include "pxr/base/tf/callContext.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
 
 /// The kinds of diagnostics the TF_ macros post.
 enum TfDiagnosticType : int {
+    TF_DIAGNOSTIC_INVALID_TYPE = 0,
     TF_DIAGNOSTIC_CODING_ERROR_TYPE,
     TF_DIAGNOSTIC_FATAL_CODING_ERROR_TYPE,
     TF_DIAGNOSTIC_RUNTIME_ERROR_TYPE,

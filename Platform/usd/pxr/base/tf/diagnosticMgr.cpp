@@ -258,25 +258,8 @@ void TfDiagnosticMgr::PostFatal(const TfCallContext &context, TfEnum code,
     std::abort();
 }
 
-void TfDiagnosticMgr::PostHelper::Post(const char *fmt, ...) const
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::string msg = TfVStringPrintf(fmt, ap);
-    va_end(ap);
-    _Post(msg, false);
-}
 
-void TfDiagnosticMgr::PostHelper::PostQuietly(const char *fmt, ...) const
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::string msg = TfVStringPrintf(fmt, ap);
-    va_end(ap);
-    _Post(msg, true);
-}
-
-void TfDiagnosticMgr::PostHelper::_Post(const std::string &msg,
+void TfDiagnosticMgr::ErrorHelper::_Post(const std::string &msg,
                                         bool quiet) const
 {
     TfDiagnosticMgr &mgr = GetInstance();
@@ -289,44 +272,106 @@ void TfDiagnosticMgr::PostHelper::_Post(const std::string &msg,
     }
 }
 
-bool Tf_FailedVerifyHelper(const TfCallContext &context, const char *condition,
-                           const char *msg)
+namespace {
+
+void _Post(const TfCallContext &context, const TfEnum &code, const std::string &msg)
+{
+    const std::string name = TfEnum::GetName(code);
+    TfDiagnosticMgr::ErrorHelper(context, code, name.c_str()).Post(msg);
+}
+
+} // namespace
+
+// The printf forms below format their arguments into msg, then do what the
+// string forms do.
+#define FORMAT_THEN(fmt, call)                                                                                        \
+    do {                                                                                                              \
+        va_list ap;                                                                                                   \
+        va_start(ap, fmt);                                                                                            \
+        const std::string msg = TfVStringPrintf(fmt, ap);                                                             \
+        va_end(ap);                                                                                                   \
+        call;                                                                                                         \
+    } while (0)
+
+void TfDiagnosticMgr::ErrorHelper::Post(const char *fmt, ...) const
+{
+    FORMAT_THEN(fmt, _Post(msg, false));
+}
+
+void TfDiagnosticMgr::ErrorHelper::PostQuietly(const char *fmt, ...) const
+{
+    FORMAT_THEN(fmt, _Post(msg, true));
+}
+
+void Tf_PostErrorHelper(const TfCallContext &context, TfDiagnosticType code, const std::string &msg)
+{
+    _Post(context, code, msg);
+}
+
+void Tf_PostErrorHelper(const TfCallContext &context, TfDiagnosticType code, const char *fmt, ...)
+{
+    FORMAT_THEN(fmt, _Post(context, code, msg));
+}
+
+void Tf_PostErrorHelper(const TfCallContext &context, const TfEnum &code, const std::string &msg)
+{
+    _Post(context, code, msg);
+}
+
+void Tf_PostErrorHelper(const TfCallContext &context, const TfEnum &code, const char *fmt, ...)
+{
+    FORMAT_THEN(fmt, _Post(context, code, msg));
+}
+
+void Tf_PostWarningHelper(const TfCallContext &context, const std::string &msg)
+{
+    _Post(context, TF_DIAGNOSTIC_WARNING_TYPE, msg);
+}
+
+void Tf_PostWarningHelper(const TfCallContext &context, const char *fmt, ...)
+{
+    FORMAT_THEN(fmt, _Post(context, TF_DIAGNOSTIC_WARNING_TYPE, msg));
+}
+
+void Tf_PostStatusHelper(const TfCallContext &context, const std::string &msg)
+{
+    _Post(context, TF_DIAGNOSTIC_STATUS_TYPE, msg);
+}
+
+void Tf_PostStatusHelper(const TfCallContext &context, const char *fmt, ...)
+{
+    FORMAT_THEN(fmt, _Post(context, TF_DIAGNOSTIC_STATUS_TYPE, msg));
+}
+
+void Tf_DiagnosticHelper::IssueFatalError(const std::string &msg) const
+{
+    TfDiagnosticMgr::GetInstance().PostFatal(_context, _type, msg);
+}
+
+void Tf_DiagnosticHelper::IssueFatalError(const char *fmt, ...) const
+{
+    FORMAT_THEN(fmt, IssueFatalError(msg));
+}
+
+bool Tf_FailedVerifyHelper(const TfCallContext &context, const char *condition, const char *msg)
 {
     std::string text = TfStringPrintf("Failed verification: ' %s '", condition);
     if (msg && *msg) {
         text += " -- ";
         text += msg;
     }
-    TfDiagnosticMgr::ErrorHelper(context, TF_DIAGNOSTIC_CODING_ERROR_TYPE,
-                                 "TF_DIAGNOSTIC_CODING_ERROR_TYPE")
-        .Post(text);
+    _Post(context, TF_DIAGNOSTIC_CODING_ERROR_TYPE, text);
     return false;
 }
 
 std::string Tf_VerifyStringFormat(const char *fmt, ...)
 {
-    va_list ap;
-    va_start(ap, fmt);
-    std::string msg = TfVStringPrintf(fmt, ap);
-    va_end(ap);
-    return msg;
+    std::string result;
+    FORMAT_THEN(fmt, result = msg);
+    return result;
 }
 
-void Tf_PostFatal(const TfCallContext &context, TfEnum code,
-                  const std::string &msg)
-{
-    TfDiagnosticMgr::GetInstance().PostFatal(context, code, msg);
-}
-
-void Tf_PostFatalFormat(const TfCallContext &context, TfEnum code,
-                        const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::string msg = TfVStringPrintf(fmt, ap);
-    va_end(ap);
-    Tf_PostFatal(context, code, msg);
-}
+#undef FORMAT_THEN
 
 // Error marks.
 
@@ -364,9 +409,9 @@ bool TfErrorMark::Clear() const
 {
     TfDiagnosticMgr &mgr = TfDiagnosticMgr::GetInstance();
     auto first = GetBegin();
-    const bool clean = first == mgr.GetErrorEnd();
+    const bool removed = first != mgr.GetErrorEnd();
     mgr.EraseRange(first, mgr.GetErrorEnd());
-    return clean;
+    return removed;
 }
 
 TfErrorMark::Iterator TfErrorMark::GetBegin(size_t *nErrors) const

@@ -85,13 +85,13 @@ public:
                                 TfEnum statusCode,
                                 const std::string &msg) const;
 
-    /// Posts one diagnostic of the kind its code gives; used by the TF_
-    /// macros only.
-    class PostHelper
+    /// Posts one diagnostic of the kind its code gives (a warning, a status
+    /// message or else an error).
+    class ErrorHelper
     {
     public:
-        PostHelper(const TfCallContext &context, TfEnum code,
-                   const char *codeString)
+        ErrorHelper(const TfCallContext &context, TfEnum code,
+                    const char *codeString)
             : _context(context), _code(code), _codeString(codeString)
         {
         }
@@ -109,9 +109,8 @@ public:
         TfEnum _code;
         const char *_codeString;
     };
-    using ErrorHelper = PostHelper;
-    using WarningHelper = PostHelper;
-    using StatusHelper = PostHelper;
+    using WarningHelper = ErrorHelper;
+    using StatusHelper = ErrorHelper;
 
 private:
     TfDiagnosticMgr();

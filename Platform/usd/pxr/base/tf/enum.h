@@ -2,7 +2,6 @@
 #define PXR_BASE_TF_ENUM_H
 
 #include "pxr/pxr.h"
-#include "pxr/base/tf/registryManager.h"
 
 #include <string>
 #include <type_traits>

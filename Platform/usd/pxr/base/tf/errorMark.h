@@ -26,7 +26,7 @@ public:
     /// True when the thread posted no error since the mark was set.
     bool IsClean() const;
 
-    /// Removes the errors posted since the mark; true when there were none.
+    /// Removes the errors posted since the mark; true when it removed any.
     bool Clear() const;
 
     /// The errors posted since the mark, oldest first.

@@ -1,38 +1,31 @@
 #ifndef PXR_BASE_TF_HASHMAP_H
 #define PXR_BASE_TF_HASHMAP_H
 
-#include "pxr/pxr.h"
-#include "pxr/base/tf/hash.h"
+/// \file tf/hashmap.h
+/// USD's hash map wrapper; see tf/hashContainerImpl.h for what it offers.
 
+#include "pxr/pxr.h"
+#include "pxr/base/tf/hashContainerImpl.h"
+
+#include <memory>
 #include <unordered_map>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-/// A hash map with USD's default hash.
-template <class Key, class Mapped, class HashFn = TfHash,
-          class EqualKey = std::equal_to<Key>,
-          class Alloc = std::allocator<std::pair<const Key, Mapped>>>
-class TfHashMap : public std::unordered_map<Key, Mapped, HashFn, EqualKey, Alloc>
+template <class Key, class Mapped, class HashFn = TF_HASH_CONTAINER_DEFAULT_HASH(Key),
+          class EqualKey = std::equal_to<Key>, class Alloc = std::allocator<std::pair<const Key, Mapped>>>
+class TfHashMap
+    : public Tf_HashContainerImpl<std::unordered_map<Key, Mapped, HashFn, EqualKey, Alloc>,
+                                  TfHashMap<Key, Mapped, HashFn, EqualKey, Alloc>>
 {
-    using _Base = std::unordered_map<Key, Mapped, HashFn, EqualKey, Alloc>;
+    using _Impl = Tf_HashContainerImpl<std::unordered_map<Key, Mapped, HashFn, EqualKey, Alloc>, TfHashMap>;
 
 public:
-    using _Base::_Base;
+    using mapped_type = Mapped;
+    using _Impl::_Impl;
     TfHashMap() = default;
-};
 
-/// The multimap form of TfHashMap.
-template <class Key, class Mapped, class HashFn = TfHash,
-          class EqualKey = std::equal_to<Key>,
-          class Alloc = std::allocator<std::pair<const Key, Mapped>>>
-class TfHashMultiMap
-    : public std::unordered_multimap<Key, Mapped, HashFn, EqualKey, Alloc>
-{
-    using _Base = std::unordered_multimap<Key, Mapped, HashFn, EqualKey, Alloc>;
-
-public:
-    using _Base::_Base;
-    TfHashMultiMap() = default;
+    mapped_type& operator[](const typename _Impl::key_type& k) { return this->_Container()[k]; }
 };
 
 PXR_NAMESPACE_CLOSE_SCOPE

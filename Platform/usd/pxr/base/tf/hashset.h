@@ -1,22 +1,27 @@
 #ifndef PXR_BASE_TF_HASHSET_H
 #define PXR_BASE_TF_HASHSET_H
 
-#include "pxr/pxr.h"
-#include "pxr/base/tf/hash.h"
+/// \file tf/hashset.h
+/// USD's hash set wrapper; see tf/hashContainerImpl.h for what it offers.
 
+#include "pxr/pxr.h"
+#include "pxr/base/tf/hashContainerImpl.h"
+
+#include <memory>
 #include <unordered_set>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-/// A hash set with USD's default hash.
-template <class Key, class HashFn = TfHash, class EqualKey = std::equal_to<Key>,
+template <class Key, class HashFn = TF_HASH_CONTAINER_DEFAULT_HASH(Key), class EqualKey = std::equal_to<Key>,
           class Alloc = std::allocator<Key>>
-class TfHashSet : public std::unordered_set<Key, HashFn, EqualKey, Alloc>
+class TfHashSet
+    : public Tf_HashContainerImpl<std::unordered_set<Key, HashFn, EqualKey, Alloc>,
+                                  TfHashSet<Key, HashFn, EqualKey, Alloc>>
 {
-    using _Base = std::unordered_set<Key, HashFn, EqualKey, Alloc>;
+    using _Impl = Tf_HashContainerImpl<std::unordered_set<Key, HashFn, EqualKey, Alloc>, TfHashSet>;
 
 public:
-    using _Base::_Base;
+    using _Impl::_Impl;
     TfHashSet() = default;
 };
 

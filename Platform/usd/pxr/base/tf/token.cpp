@@ -1,9 +1,11 @@
 #include "pxr/base/tf/token.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <ostream>
+#include <random>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,6 +13,11 @@ PXR_NAMESPACE_OPEN_SCOPE
 
 struct Tf_TokenRep {
     std::string text;
+    // Hash of the text, for the registry's own lookups.
+    size_t textHash;
+    // What TfToken::Hash gives: as in USD, where it follows the token's
+    // identity, it differs from process to process, so nothing can come to
+    // depend on the iteration order of token-keyed hash containers.
     size_t hash;
 };
 
@@ -37,8 +44,8 @@ public:
         if (text.empty()) {
             return nullptr;
         }
-        const size_t hash = std::hash<std::string_view>()(text);
-        Shard &shard = _shards[hash % _shards.size()];
+        const size_t textHash = std::hash<std::string_view>()(text);
+        Shard &shard = _shards[textHash % _shards.size()];
         std::lock_guard<std::mutex> lock(shard.mutex);
         auto it = shard.entries.find(text);
         if (it != shard.entries.end()) {
@@ -47,12 +54,29 @@ public:
         if (!create) {
             return nullptr;
         }
-        auto *rep = new Tf_TokenRep{std::string(text), hash};
+        auto *rep = new Tf_TokenRep{std::string(text), textHash, _Salted(textHash)};
         shard.entries.emplace(std::string_view(rep->text), rep);
         return rep;
     }
 
 private:
+    TokenRegistry() : _salt(std::random_device()() | (uint64_t(std::random_device()()) << 32)) {}
+
+    // A 64-bit mix (the finaliser of MurmurHash3) of the text hash and the
+    // process's salt.
+    size_t _Salted(size_t textHash) const
+    {
+        uint64_t h = uint64_t(textHash) ^ _salt;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 33;
+        return size_t(h);
+    }
+
+    const uint64_t _salt;
+
     struct Shard {
         // mutex guards entries; any thread interning a text of this shard
         // takes it for the lookup and the insertion.

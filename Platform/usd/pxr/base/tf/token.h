@@ -2,13 +2,14 @@
 #define PXR_BASE_TF_TOKEN_H
 
 #include "pxr/pxr.h"
+#include "pxr/base/tf/hash.h"
+#include "pxr/base/tf/hashset.h"
 
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 PXR_NAMESPACE_OPEN_SCOPE
@@ -41,10 +42,11 @@ public:
     struct HashFunctor {
         size_t operator()(const TfToken &token) const { return token.Hash(); }
     };
-    using HashSet = std::unordered_set<TfToken, HashFunctor>;
+    using HashSet = TfHashSet<TfToken, HashFunctor>;
     using Set = std::set<TfToken>;
 
-    /// A hash of the text, stable for the life of the process.
+    /// A hash of the token's identity: stable for the life of the process,
+    /// different in the next one.
     size_t Hash() const noexcept;
 
     size_t size() const noexcept;

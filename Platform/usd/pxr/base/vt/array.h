@@ -4,7 +4,9 @@
 /// \file vt/array.h
 
 #include "pxr/pxr.h"
+#include "pxr/base/tf/diagnostic.h"
 #include "pxr/base/vt/hash.h"
+#include "pxr/base/vt/types.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,43 +2,22 @@
 #define PXR_BASE_VT_TYPES_H
 
 /// \file vt/types.h
-/// The VtArray typedefs of the value types.
+/// The VtArray typedefs of the value types. As in USD, VtArray and the gf
+/// element types are only declared here: vt/array.h and the gf headers
+/// complete them.
 
 #include "pxr/pxr.h"
+#include "pxr/base/gf/declare.h"
 #include "pxr/base/gf/half.h"
-#include "pxr/base/gf/matrix3d.h"
-#include "pxr/base/gf/matrix3f.h"
-#include "pxr/base/gf/matrix4d.h"
-#include "pxr/base/gf/matrix4f.h"
-#include "pxr/base/gf/quatd.h"
-#include "pxr/base/gf/quatf.h"
-#include "pxr/base/gf/quath.h"
-#include "pxr/base/gf/range1d.h"
-#include "pxr/base/gf/range1f.h"
-#include "pxr/base/gf/range2d.h"
-#include "pxr/base/gf/range2f.h"
-#include "pxr/base/gf/range3d.h"
-#include "pxr/base/gf/range3f.h"
-#include "pxr/base/gf/rect2i.h"
-#include "pxr/base/gf/vec2d.h"
-#include "pxr/base/gf/vec2f.h"
-#include "pxr/base/gf/vec2h.h"
-#include "pxr/base/gf/vec2i.h"
-#include "pxr/base/gf/vec3d.h"
-#include "pxr/base/gf/vec3f.h"
-#include "pxr/base/gf/vec3h.h"
-#include "pxr/base/gf/vec3i.h"
-#include "pxr/base/gf/vec4d.h"
-#include "pxr/base/gf/vec4f.h"
-#include "pxr/base/gf/vec4h.h"
-#include "pxr/base/gf/vec4i.h"
 #include "pxr/base/tf/token.h"
-#include "pxr/base/vt/array.h"
 
 #include <cstdint>
 #include <string>
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+template <class ELEM>
+class VtArray;
 
 using VtBoolArray = VtArray<bool>;
 using VtCharArray = VtArray<char>;

@@ -5,8 +5,8 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/arch/demangle.h"
-#include "pxr/base/vt/array.h"
 #include "pxr/base/vt/hash.h"
+#include "pxr/base/vt/types.h"
 
 #include <cstddef>
 #include <memory>
@@ -58,8 +58,9 @@ public:
     VtValue& operator=(VtValue&&) noexcept = default;
 
     /// Holds a copy of \p obj (text literals are held as std::string).
-    template <class T, std::enable_if_t<!std::is_same_v<std::decay_t<T>, VtValue>, int> = 0>
-    VtValue(T&& obj) : _holder(_MakeHolder(std::forward<T>(obj)))
+    /// Explicit, as in USD: a bare value never converts to a VtValue.
+    template <class T, std::enable_if_t<!std::is_same_v<T, VtValue>, int> = 0>
+    explicit VtValue(const T& obj) : _holder(_MakeHolder(obj))
     {
     }
     template <class T, std::enable_if_t<!std::is_same_v<std::decay_t<T>, VtValue>, int> = 0>

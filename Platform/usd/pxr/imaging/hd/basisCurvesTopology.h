@@ -6,8 +6,10 @@
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/api.h"
 #include "pxr/imaging/hd/topology.h"
+#include "pxr/imaging/hd/tokens.h"
 #include "pxr/base/tf/token.h"
-#include "pxr/base/vt/types.h"
+#include "pxr/base/vt/array.h"
+#include "pxr/base/vt/value.h"
 
 #include <memory>
 

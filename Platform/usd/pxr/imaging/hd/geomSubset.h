@@ -5,7 +5,7 @@
 
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/api.h"
-#include "pxr/base/vt/types.h"
+#include "pxr/base/vt/array.h"
 #include "pxr/usd/sdf/path.h"
 
 #include <vector>

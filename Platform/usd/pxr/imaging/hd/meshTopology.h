@@ -9,7 +9,8 @@
 #include "pxr/imaging/hd/topology.h"
 #include "pxr/imaging/pxOsd/meshTopology.h"
 #include "pxr/base/tf/token.h"
-#include "pxr/base/vt/types.h"
+#include "pxr/base/vt/array.h"
+#include "pxr/base/vt/value.h"
 
 #include <memory>
 

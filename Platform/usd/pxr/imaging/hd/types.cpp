@@ -16,6 +16,7 @@
 #include "pxr/base/gf/vec4f.h"
 #include "pxr/base/gf/vec4h.h"
 #include "pxr/base/gf/vec4i.h"
+#include "pxr/base/vt/array.h"
 #include "pxr/base/tf/diagnostic.h"
 
 #include <cstdint>

@@ -6,7 +6,8 @@
 #include "pxr/pxr.h"
 #include "pxr/imaging/pxOsd/subdivTags.h"
 #include "pxr/base/tf/token.h"
-#include "pxr/base/vt/types.h"
+#include "pxr/base/vt/array.h"
+#include "pxr/base/vt/value.h"
 
 #include <cstdint>
 

@@ -6,7 +6,6 @@
 #include "pxr/pxr.h"
 #include "pxr/base/tf/token.h"
 #include "pxr/base/vt/array.h"
-#include "pxr/base/vt/types.h"
 
 #include <cstddef>
 #include <iosfwd>
