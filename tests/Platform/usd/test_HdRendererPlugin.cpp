@@ -1,92 +1,89 @@
-// Conformance of renderer plug-ins: defined through the registry, found by
-// type name, creating render delegates that handles own and delete.
-
-#include "support/HydraTestHost/TestRenderDelegate.h"
+// Conformance of renderer plug-ins: found through their plugInfo, listed by
+// priority, loaded on first use, creating render delegates that handles own
+// and delete.
 
 #include "pxr/imaging/hd/pluginRenderDelegateUniqueHandle.h"
-#include "pxr/imaging/hd/rendererPlugin.h"
+#include "pxr/imaging/hd/renderDelegate.h"
 #include "pxr/imaging/hd/rendererPluginRegistry.h"
 #include "pxr/base/plug/plugin.h"
 #include "pxr/base/plug/registry.h"
 #include "pxr/base/tf/errorMark.h"
-#include "pxr/base/tf/registryManager.h"
-#include "pxr/base/tf/type.h"
+#include "pxr/base/tf/stringUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <memory>
+#include <vector>
 
 PXR_NAMESPACE_USING_DIRECTIVE
 
-// Counts the delegates it deletes.
-class TestRendererPlugin final : public HdRendererPlugin {
-public:
-    HdRenderDelegate* CreateRenderDelegate() override { return new TestRenderDelegate; }
-    HdRenderDelegate* CreateRenderDelegate(const HdRenderSettingsMap& settings) override
-    {
-        return new TestRenderDelegate(settings);
-    }
-    void DeleteRenderDelegate(HdRenderDelegate* renderDelegate) override
-    {
-        ++deleted;
-        delete renderDelegate;
-    }
-    bool IsSupported(bool) const override { return true; }
-
-    static std::atomic<int> deleted;
-};
-
-std::atomic<int> TestRendererPlugin::deleted{0};
-
-TF_REGISTRY_FUNCTION(TfType)
-{
-    HdRendererPluginRegistry::Define<TestRendererPlugin>();
-}
-
 namespace {
 
-TfToken PluginId()
-{
-    return TfToken(TfType::Find<TestRendererPlugin>().GetTypeName());
-}
+const TfToken pluginId("HdStandInTestRendererPlugin");
 
 } // namespace
 
-TEST(HdRendererPluginRegistry, FindsAPluginByTypeName)
+TEST(HdRendererPluginRegistry, ListsPluginsWithFullInfoByPriorityThenTypeName)
 {
     HdRendererPluginRegistry& registry = HdRendererPluginRegistry::GetInstance();
-    EXPECT_TRUE(TfType::Find<TestRendererPlugin>().IsA<HdRendererPlugin>());
-    EXPECT_TRUE(registry.IsRegisteredPlugin(PluginId()));
-    EXPECT_FALSE(registry.IsRegisteredPlugin(TfToken("NoSuchRendererPlugin")));
-
     HfPluginDescVector descs;
     registry.GetPluginDescs(&descs);
-    bool listed = false;
+    std::vector<TfToken> ours;
     for (const HfPluginDesc& desc : descs) {
-        listed = listed || desc.id == PluginId();
+        if (TfStringStartsWith(desc.id.GetString(), pluginId.GetString())) {
+            ours.push_back(desc.id);
+        }
     }
-    EXPECT_TRUE(listed);
+    EXPECT_EQ(ours, (std::vector<TfToken>{TfToken("HdStandInTestRendererPluginEarly"), pluginId,
+                                          TfToken("HdStandInTestRendererPluginAlso")}));
+
+    HfPluginDesc desc;
+    ASSERT_TRUE(registry.GetPluginDesc(pluginId, &desc));
+    EXPECT_EQ(desc.displayName, "Test renderer");
+    EXPECT_EQ(desc.priority, 3);
+    // A plugInfo without an integer priority keeps the type out.
+    EXPECT_FALSE(registry.IsRegisteredPlugin(TfToken("HdStandInTestRendererPluginWithoutPriority")));
+    EXPECT_FALSE(registry.IsRegisteredPlugin(TfToken("NoSuchRendererPlugin")));
 }
 
-TEST(HdRendererPluginRegistry, HandlesOwnTheDelegateAndKeepThePluginAlive)
+TEST(HdRendererPluginRegistry, LoadsAPluginLibraryOnFirstUse)
 {
     HdRendererPluginRegistry& registry = HdRendererPluginRegistry::GetInstance();
-    const int deletedBefore = TestRendererPlugin::deleted;
-    HdRenderSettingsMap settings;
-    settings[TfToken("test:samples")] = VtValue(4);
+    ASSERT_TRUE(registry.IsRegisteredPlugin(pluginId));
+    const PlugPluginPtr plugin = PlugRegistry::GetInstance().GetPluginWithName("HdStandInTestRendererPlugin");
+    ASSERT_TRUE(plugin);
+    EXPECT_FALSE(plugin->IsLoaded());
+    HdPluginRenderDelegateUniqueHandle handle = registry.CreateRenderDelegate(pluginId);
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(plugin->IsLoaded());
+    EXPECT_EQ(handle->GetRendererDisplayName(), "Test renderer");
+    EXPECT_EQ(handle.GetPluginId(), pluginId);
+}
+
+TEST(HdRendererPluginRegistry, HandlesOwnTheDelegateTheyMoveAndDeleteIt)
+{
+    // The delegate keeps its settings, so a value only they hold lives
+    // exactly as long as the delegate does.
+    std::weak_ptr<int> delegateAlive;
     {
-        HdPluginRenderDelegateUniqueHandle handle = registry.CreateRenderDelegate(PluginId(), settings);
+        HdRenderSettingsMap settings;
+        settings[TfToken("test:samples")] = VtValue(4);
+        const auto lifetime = std::make_shared<int>(0);
+        delegateAlive = lifetime;
+        settings[TfToken("test:lifetime")] = VtValue(lifetime);
+        HdPluginRenderDelegateUniqueHandle handle =
+            HdRendererPluginRegistry::GetInstance().CreateRenderDelegate(pluginId, settings);
         ASSERT_TRUE(handle);
-        EXPECT_EQ(handle.GetPluginId(), PluginId());
         EXPECT_EQ(handle->GetRenderSetting<int>(TfToken("test:samples"), 0), 4);
-        EXPECT_EQ(handle->GetRendererDisplayName(), PluginId().GetString());
 
         HdPluginRenderDelegateUniqueHandle moved = std::move(handle);
         EXPECT_FALSE(handle);
         EXPECT_TRUE(moved);
-        EXPECT_EQ(TestRendererPlugin::deleted, deletedBefore);
+        EXPECT_EQ(moved.GetPluginId(), pluginId);
+        settings = HdRenderSettingsMap();
+        EXPECT_FALSE(delegateAlive.expired());
     }
-    EXPECT_EQ(TestRendererPlugin::deleted, deletedBefore + 1);
+    EXPECT_TRUE(delegateAlive.expired());
 }
 
 TEST(HdRendererPluginRegistry, AnUnknownPluginGivesAnEmptyHandle)
@@ -97,24 +94,4 @@ TEST(HdRendererPluginRegistry, AnUnknownPluginGivesAnEmptyHandle)
     EXPECT_FALSE(handle);
     EXPECT_FALSE(mark.IsClean());
     mark.Clear();
-}
-
-TEST(HdRendererPluginRegistry, LoadsAPluginLibraryOnFirstUse)
-{
-    const TfToken id("HdStandInTestRendererPlugin");
-    HdRendererPluginRegistry& registry = HdRendererPluginRegistry::GetInstance();
-    ASSERT_TRUE(registry.IsRegisteredPlugin(id));
-    HfPluginDesc desc;
-    ASSERT_TRUE(registry.GetPluginDesc(id, &desc));
-    EXPECT_EQ(desc.displayName, "Test renderer");
-    EXPECT_EQ(desc.priority, 3);
-
-    const PlugPluginPtr plugin = PlugRegistry::GetInstance().GetPluginWithName("HdStandInTestRendererPlugin");
-    ASSERT_TRUE(plugin);
-    EXPECT_FALSE(plugin->IsLoaded());
-    HdPluginRenderDelegateUniqueHandle handle = registry.CreateRenderDelegate(id);
-    ASSERT_TRUE(handle);
-    EXPECT_TRUE(plugin->IsLoaded());
-    EXPECT_EQ(handle->GetRendererDisplayName(), "Test renderer");
-    EXPECT_EQ(handle.GetPluginId(), id);
 }

@@ -1,4 +1,4 @@
-// A renderer plug-in in a library of its own, as a renderer ships one.
+// Renderer plug-ins in a library of their own, as a renderer ships one.
 
 #include "support/HydraTestHost/TestRenderDelegate.h"
 
@@ -9,14 +9,24 @@
 
 PXR_NAMESPACE_USING_DIRECTIVE
 
-class HdStandInTestRendererPlugin final : public HdRendererPlugin {
+class HdStandInTestRendererPlugin : public HdRendererPlugin {
 public:
     HdRenderDelegate* CreateRenderDelegate() override { return new TestRenderDelegate; }
+    HdRenderDelegate* CreateRenderDelegate(const HdRenderSettingsMap& settings) override
+    {
+        return new TestRenderDelegate(settings);
+    }
     void DeleteRenderDelegate(HdRenderDelegate* renderDelegate) override { delete renderDelegate; }
     bool IsSupported(bool) const override { return true; }
 };
 
+// Two more, of other priorities and names, for the registry's order.
+class HdStandInTestRendererPluginAlso final : public HdStandInTestRendererPlugin {};
+class HdStandInTestRendererPluginEarly final : public HdStandInTestRendererPlugin {};
+
 TF_REGISTRY_FUNCTION(TfType)
 {
     HdRendererPluginRegistry::Define<HdStandInTestRendererPlugin>();
+    HdRendererPluginRegistry::Define<HdStandInTestRendererPluginAlso>();
+    HdRendererPluginRegistry::Define<HdStandInTestRendererPluginEarly>();
 }

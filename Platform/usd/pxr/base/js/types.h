@@ -4,7 +4,6 @@
 #include "pxr/pxr.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@ class JsValue;
 
 using JsObject = std::map<std::string, JsValue>;
 using JsArray = std::vector<JsValue>;
-using JsOptionalValue = std::optional<JsValue>;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

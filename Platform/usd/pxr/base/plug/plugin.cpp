@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -20,7 +21,7 @@ namespace {
 // the life of the process: TfType keeps their definition callbacks.
 struct _Plugins {
     std::mutex mutex;
-    std::vector<PlugPluginRefPtr> all;
+    std::vector<std::unique_ptr<PlugPlugin>> all;
     std::unordered_map<std::string, PlugPluginPtr> byName;
     std::unordered_map<std::string, PlugPluginPtr> byTypeName;
 };
@@ -186,11 +187,9 @@ std::pair<PlugPluginPtr, bool> PlugPlugin::_NewPlugin(const Plug_RegistrationMet
         }
         return {existing->second, false};
     }
-    PlugPluginRefPtr plugin = TfCreateRefPtr(
-        new PlugPlugin(path, metadata.pluginName, metadata.resourcePath, metadata.plugInfo,
-                       isLibrary ? LibraryType : ResourceType));
-    plugins.all.push_back(plugin);
-    const PlugPluginPtr weak(plugin);
+    plugins.all.emplace_back(new PlugPlugin(path, metadata.pluginName, metadata.resourcePath,
+                                            metadata.plugInfo, isLibrary ? LibraryType : ResourceType));
+    const PlugPluginPtr weak(plugins.all.back().get());
     plugins.byName.emplace(metadata.pluginName, weak);
     return {weak, true};
 }
@@ -278,7 +277,12 @@ PlugPluginPtrVector PlugPlugin::_GetAllPlugins()
 {
     _Plugins &plugins = _GetPlugins();
     std::lock_guard<std::mutex> lock(plugins.mutex);
-    return PlugPluginPtrVector(plugins.all.begin(), plugins.all.end());
+    PlugPluginPtrVector all;
+    all.reserve(plugins.all.size());
+    for (const std::unique_ptr<PlugPlugin> &plugin : plugins.all) {
+        all.emplace_back(plugin.get());
+    }
+    return all;
 }
 
 std::string PlugFindPluginResource(const PlugPluginPtr &plugin, const std::string &path,

@@ -3,10 +3,8 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/js/types.h"
-#include "pxr/base/js/value.h"
 #include "pxr/base/tf/declarePtrs.h"
-#include "pxr/base/tf/refPtr.h"
-#include "pxr/base/tf/weakPtr.h"
+#include "pxr/base/tf/weakBase.h"
 
 #include <atomic>
 #include <string>
@@ -15,18 +13,19 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-TF_DECLARE_WEAK_AND_REF_PTRS(PlugPlugin);
+TF_DECLARE_WEAK_PTRS(PlugPlugin);
 
 class Plug_RegistrationMetadata;
 class TfType;
 
 /// One registered plug-in: a library (loaded on first use) or a folder of
 /// resources, described by an entry of a plugInfo.json file. Made only by
-/// PlugRegistry, and kept for the life of the process.
-class PlugPlugin : public TfRefBase, public TfWeakBase
+/// PlugRegistry, and kept for the life of the process; handed out through
+/// weak pointers only.
+class PlugPlugin : public TfWeakBase
 {
 public:
-    ~PlugPlugin() override;
+    virtual ~PlugPlugin();
 
     /// Loads the plug-in's library, after the plug-ins it depends on; true
     /// when it is loaded. Posts an error and gives false when a library

@@ -1,5 +1,7 @@
 #include "pxr/base/plug/registry.h"
+
 #include "pxr/base/plug/info.h"
+#include "pxr/base/plug/plugin.h"
 #include "pxr/base/arch/fileSystem.h"
 #include "pxr/base/tf/getenv.h"
 #include "pxr/base/tf/stringUtils.h"

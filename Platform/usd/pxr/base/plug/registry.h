@@ -3,7 +3,7 @@
 
 #include "pxr/pxr.h"
 #include "pxr/base/js/value.h"
-#include "pxr/base/plug/plugin.h"
+#include "pxr/base/tf/declarePtrs.h"
 #include "pxr/base/tf/type.h"
 #include "pxr/base/tf/weakBase.h"
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+TF_DECLARE_WEAK_PTRS(PlugPlugin);
 
 class Plug_RegistrationMetadata;
 

@@ -1,5 +1,7 @@
 #include "pxr/imaging/cameraUtil/framing.h"
 
+#include "pxr/base/gf/matrix4d.h"
+
 PXR_NAMESPACE_OPEN_SCOPE
 
 CameraUtilFraming::CameraUtilFraming() : pixelAspectRatio(1.0f) {}

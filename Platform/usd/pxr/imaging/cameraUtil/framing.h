@@ -5,7 +5,6 @@
 
 #include "pxr/pxr.h"
 #include "pxr/imaging/cameraUtil/conformWindow.h"
-#include "pxr/base/gf/matrix4d.h"
 #include "pxr/base/gf/range2f.h"
 #include "pxr/base/gf/rect2i.h"
 

@@ -15,8 +15,6 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-using HdBasisCurvesTopologySharedPtr = std::shared_ptr<class HdBasisCurvesTopology>;
-
 /// The topology of a set of curves: type (linear, cubic), basis, wrap, the
 /// vertex count of each curve and optional indices into the points.
 class HdBasisCurvesTopology : public HdTopology {

@@ -8,8 +8,6 @@
 #include "pxr/base/tf/token.h"
 #include "pxr/base/vt/value.h"
 
-#include <vector>
-
 PXR_NAMESPACE_OPEN_SCOPE
 
 /// A device or context the host hands to its render delegates.
@@ -18,8 +16,6 @@ public:
     TfToken name;
     VtValue driver;
 };
-
-using HdDriverVector = std::vector<HdDriver*>;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

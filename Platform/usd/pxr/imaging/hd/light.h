@@ -8,8 +8,6 @@
 #include "pxr/imaging/hd/sprim.h"
 #include "pxr/imaging/hd/version.h"
 #include "pxr/base/tf/staticTokens.h"
-#include "pxr/base/vt/dictionary.h"
-#include "pxr/base/vt/value.h"
 
 #include <vector>
 

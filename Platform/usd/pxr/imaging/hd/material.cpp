@@ -25,9 +25,22 @@ bool operator==(const HdMaterialNetwork& lhs, const HdMaterialNetwork& rhs)
     return lhs.relationships == rhs.relationships && lhs.nodes == rhs.nodes && lhs.primvars == rhs.primvars;
 }
 
+bool operator!=(const HdMaterialNetwork& lhs, const HdMaterialNetwork& rhs)
+{
+    return !(lhs == rhs);
+}
+
+std::ostream& operator<<(std::ostream& out, const HdMaterialNetwork& pv)
+{
+    for (const HdMaterialNode& node : pv.nodes) {
+        out << " " << node.path << "(" << node.identifier << ")";
+    }
+    return out;
+}
+
 bool operator==(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs)
 {
-    return lhs.map == rhs.map && lhs.terminals == rhs.terminals && lhs.config == rhs.config;
+    return lhs.map == rhs.map && lhs.terminals == rhs.terminals;
 }
 
 bool operator!=(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs)
@@ -38,13 +51,25 @@ bool operator!=(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs
 std::ostream& operator<<(std::ostream& out, const HdMaterialNetworkMap& pv)
 {
     for (const auto& entry : pv.map) {
-        out << entry.first << ":";
-        for (const HdMaterialNode& node : entry.second.nodes) {
-            out << " " << node.path << "(" << node.identifier << ")";
-        }
-        out << ";";
+        out << entry.first << ":" << entry.second << ";";
     }
     return out;
+}
+
+bool operator==(const HdMaterialNode2& lhs, const HdMaterialNode2& rhs)
+{
+    return lhs.nodeTypeId == rhs.nodeTypeId && lhs.parameters == rhs.parameters
+        && lhs.inputConnections == rhs.inputConnections;
+}
+
+bool operator!=(const HdMaterialNode2& lhs, const HdMaterialNode2& rhs)
+{
+    return !(lhs == rhs);
+}
+
+std::ostream& operator<<(std::ostream& out, const HdMaterialNode2& pv)
+{
+    return out << pv.nodeTypeId;
 }
 
 HdMaterialNetwork2 HdConvertToHdMaterialNetwork2(const HdMaterialNetworkMap& hdNetworkMap, bool* isVolume)
@@ -83,7 +108,6 @@ HdMaterialNetwork2 HdConvertToHdMaterialNetwork2(const HdMaterialNetworkMap& hdN
         }
         result.primvars = network.primvars;
     }
-    result.config = hdNetworkMap.config;
     return result;
 }
 

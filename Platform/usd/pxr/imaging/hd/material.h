@@ -7,7 +7,6 @@
 #include "pxr/imaging/hd/api.h"
 #include "pxr/imaging/hd/sprim.h"
 #include "pxr/base/tf/token.h"
-#include "pxr/base/vt/dictionary.h"
 #include "pxr/base/vt/value.h"
 #include "pxr/usd/sdf/path.h"
 
@@ -70,22 +69,11 @@ struct HdMaterialNetwork {
     TfTokenVector primvars;
 };
 
-HD_API
-bool operator==(const HdMaterialNetwork& lhs, const HdMaterialNetwork& rhs);
-
 /// A material's networks by terminal name.
 struct HdMaterialNetworkMap {
     std::map<TfToken, HdMaterialNetwork> map;
     std::vector<SdfPath> terminals;
-    VtDictionary config;
 };
-
-HD_API
-bool operator==(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs);
-HD_API
-bool operator!=(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs);
-HD_API
-std::ostream& operator<<(std::ostream& out, const HdMaterialNetworkMap& pv);
 
 /// An upstream node and its output.
 struct HdMaterialConnection2 {
@@ -96,7 +84,6 @@ struct HdMaterialConnection2 {
     {
         return upstreamNode == rhs.upstreamNode && upstreamOutputName == rhs.upstreamOutputName;
     }
-    bool operator!=(const HdMaterialConnection2& rhs) const { return !(*this == rhs); }
 };
 
 /// A node of a material network with its incoming connections by input.
@@ -104,13 +91,6 @@ struct HdMaterialNode2 {
     TfToken nodeTypeId;
     std::map<TfToken, VtValue> parameters;
     std::map<TfToken, std::vector<HdMaterialConnection2>> inputConnections;
-
-    bool operator==(const HdMaterialNode2& rhs) const
-    {
-        return nodeTypeId == rhs.nodeTypeId && parameters == rhs.parameters
-            && inputConnections == rhs.inputConnections;
-    }
-    bool operator!=(const HdMaterialNode2& rhs) const { return !(*this == rhs); }
 };
 
 /// A whole material as one graph: nodes by path and the terminals' nodes.
@@ -118,13 +98,11 @@ struct HdMaterialNetwork2 {
     std::map<SdfPath, HdMaterialNode2> nodes;
     std::map<TfToken, HdMaterialConnection2> terminals;
     TfTokenVector primvars;
-    VtDictionary config;
 
     bool operator==(const HdMaterialNetwork2& rhs) const
     {
-        return nodes == rhs.nodes && terminals == rhs.terminals && primvars == rhs.primvars && config == rhs.config;
+        return nodes == rhs.nodes && terminals == rhs.terminals && primvars == rhs.primvars;
     }
-    bool operator!=(const HdMaterialNetwork2& rhs) const { return !(*this == rhs); }
 };
 
 /// Joins the networks of \p hdNetworkMap into one graph. Each terminal
@@ -135,6 +113,25 @@ struct HdMaterialNetwork2 {
 HD_API
 HdMaterialNetwork2 HdConvertToHdMaterialNetwork2(const HdMaterialNetworkMap& hdNetworkMap,
                                                  bool* isVolume = nullptr);
+
+HD_API
+std::ostream& operator<<(std::ostream& out, const HdMaterialNetwork& pv);
+HD_API
+bool operator==(const HdMaterialNetwork& lhs, const HdMaterialNetwork& rhs);
+HD_API
+bool operator!=(const HdMaterialNetwork& lhs, const HdMaterialNetwork& rhs);
+HD_API
+std::ostream& operator<<(std::ostream& out, const HdMaterialNetworkMap& pv);
+HD_API
+bool operator==(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs);
+HD_API
+bool operator!=(const HdMaterialNetworkMap& lhs, const HdMaterialNetworkMap& rhs);
+HD_API
+std::ostream& operator<<(std::ostream& out, const HdMaterialNode2& pv);
+HD_API
+bool operator==(const HdMaterialNode2& lhs, const HdMaterialNode2& rhs);
+HD_API
+bool operator!=(const HdMaterialNode2& lhs, const HdMaterialNode2& rhs);
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

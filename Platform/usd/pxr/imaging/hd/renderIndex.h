@@ -6,7 +6,6 @@
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/api.h"
 #include "pxr/imaging/hd/changeTracker.h"
-#include "pxr/imaging/hd/driver.h"
 #include "pxr/imaging/hd/rprimCollection.h"
 #include "pxr/imaging/hd/tokens.h"
 #include "pxr/base/tf/token.h"
@@ -21,6 +20,7 @@
 PXR_NAMESPACE_OPEN_SCOPE
 
 class HdBprim;
+class HdDriver;
 class HdInstancer;
 class HdRenderDelegate;
 class HdRprim;
@@ -30,6 +30,7 @@ using HdResourceRegistrySharedPtr = std::shared_ptr<class HdResourceRegistry>;
 using HdTaskSharedPtr = std::shared_ptr<class HdTask>;
 using HdTaskSharedPtrVector = std::vector<HdTaskSharedPtr>;
 using HdTaskContext = std::unordered_map<TfToken, VtValue, TfToken::HashFunctor>;
+using HdDriverVector = std::vector<HdDriver*>;
 
 /// Every prim, instancer and task of one render delegate, with the change
 /// tracker that records what is dirty.

@@ -5,14 +5,14 @@
 
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/api.h"
-#include "pxr/imaging/hd/pluginRenderDelegateUniqueHandle.h"
 #include "pxr/imaging/hd/renderDelegate.h"
-#include "pxr/imaging/hd/rendererPluginHandle.h"
 #include "pxr/imaging/hf/pluginRegistry.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
 
+class HdPluginRenderDelegateUniqueHandle;
 class HdRendererPlugin;
+class HdRendererPluginHandle;
 
 /// The renderer plug-ins of the process.
 class HdRendererPluginRegistry final : public HfPluginRegistry {
@@ -27,7 +27,8 @@ public:
         HfPluginRegistry::Define<T, HdRendererPlugin, Bases...>();
     }
 
-    /// The supported plug-in of highest priority, or empty when none is.
+    /// The first supported plug-in in GetPluginDescs' order (the lowest
+    /// priority number), or empty when none is.
     HD_API
     TfToken GetDefaultPluginId(bool gpuEnabled = true);
     /// The plug-in with one reference added (release with ReleasePlugin),

@@ -22,8 +22,8 @@ HfPluginRegistry::HfPluginRegistry(const TfType& pluginBaseType) : _pluginBase(p
 
 HfPluginRegistry::~HfPluginRegistry()
 {
-    for (auto& entry : _entries) {
-        delete entry.second.instance;
+    for (_Entry& entry : _entries) {
+        delete entry.instance;
     }
 }
 
@@ -32,42 +32,50 @@ void HfPluginRegistry::_SetFactory(const TfType& type, std::unique_ptr<TfType::F
     type.SetFactory(std::move(factory));
 }
 
-// Types come from plugInfo files and from libraries already loaded; both
-// may grow while the process runs, so every query looks again.
 void HfPluginRegistry::_DiscoverPlugins()
 {
+    if (_discovered) {
+        return;
+    }
+    _discovered = true;
     std::set<TfType> types;
     PlugRegistry::GetAllDerivedTypes(_pluginBase, &types);
     PlugRegistry& plugRegistry = PlugRegistry::GetInstance();
     for (const TfType& type : types) {
-        const TfToken id(type.GetTypeName());
-        if (_entries.count(id)) {
+        const std::string displayName = plugRegistry.GetStringFromPluginMetaData(type, "displayName");
+        const JsValue priority = plugRegistry.GetDataFromPluginMetaData(type, "priority");
+        if (displayName.empty() || !priority.IsInt()) {
+            TF_WARN("Plugin %s type information incomplete", type.GetTypeName().c_str());
             continue;
         }
-        _Entry& entry = _entries[id];
+        _Entry entry;
         entry.type = type;
-        entry.desc.id = id;
-        entry.desc.displayName = plugRegistry.GetStringFromPluginMetaData(type, "displayName");
-        if (entry.desc.displayName.empty()) {
-            entry.desc.displayName = type.GetTypeName();
-        }
-        const JsValue priority = plugRegistry.GetDataFromPluginMetaData(type, "priority");
-        entry.desc.priority = priority.IsInt() ? priority.GetInt() : 0;
+        entry.desc.id = TfToken(type.GetTypeName());
+        entry.desc.displayName = displayName;
+        entry.desc.priority = priority.GetInt();
+        _entries.push_back(entry);
+    }
+    std::sort(_entries.begin(), _entries.end(), [](const _Entry& a, const _Entry& b) {
+        return a.desc.priority != b.desc.priority ? a.desc.priority < b.desc.priority
+                                                  : a.type.GetTypeName() < b.type.GetTypeName();
+    });
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        _index.emplace(_entries[i].desc.id, i);
     }
 }
 
 HfPluginRegistry::_Entry* HfPluginRegistry::_Find(const TfToken& pluginId)
 {
     _DiscoverPlugins();
-    const auto it = _entries.find(pluginId);
-    return it == _entries.end() ? nullptr : &it->second;
+    const auto it = _index.find(pluginId);
+    return it == _index.end() ? nullptr : &_entries[it->second];
 }
 
 HfPluginRegistry::_Entry* HfPluginRegistry::_FindInstance(const HfPluginBase* plugin)
 {
-    for (auto& entry : _entries) {
-        if (plugin && entry.second.instance == plugin) {
-            return &entry.second;
+    for (_Entry& entry : _entries) {
+        if (plugin && entry.instance == plugin) {
+            return &entry;
         }
     }
     return nullptr;
@@ -78,12 +86,9 @@ void HfPluginRegistry::GetPluginDescs(HfPluginDescVector* plugins)
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     _DiscoverPlugins();
     plugins->clear();
-    for (const auto& entry : _entries) {
-        plugins->push_back(entry.second.desc);
+    for (const _Entry& entry : _entries) {
+        plugins->push_back(entry.desc);
     }
-    std::stable_sort(plugins->begin(), plugins->end(), [](const HfPluginDesc& a, const HfPluginDesc& b) {
-        return a.priority != b.priority ? a.priority > b.priority : a.displayName < b.displayName;
-    });
 }
 
 bool HfPluginRegistry::GetPluginDesc(const TfToken& pluginId, HfPluginDesc* desc)
@@ -128,9 +133,9 @@ bool HfPluginRegistry::IsRegisteredPlugin(const TfToken& pluginId)
 TfToken HfPluginRegistry::GetPluginId(const HfPluginBase* plugin) const
 {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
-    for (const auto& entry : _entries) {
-        if (plugin && entry.second.instance == plugin) {
-            return entry.first;
+    for (const _Entry& entry : _entries) {
+        if (plugin && entry.instance == plugin) {
+            return entry.desc.id;
         }
     }
     return TfToken();

@@ -21,9 +21,13 @@ class HfPluginBase;
 /// registry (their plugInfo.json) or defined by a loaded library, created
 /// on first request (loading their library then) and shared, with a
 /// reference count, until the last reference is released.
+///
+/// As in USD, the plug-ins are discovered once, on first use; a type whose
+/// plugInfo lacks "displayName" or an integer "priority" is skipped with the
+/// warning "Plugin <type> type information incomplete".
 class HfPluginRegistry {
 public:
-    /// Every plug-in, by priority (highest first), then display name.
+    /// Every plug-in, by ascending priority, then type name.
     HF_API
     void GetPluginDescs(HfPluginDescVector* plugins);
     HF_API
@@ -38,11 +42,6 @@ public:
     HF_API
     TfToken GetPluginId(const HfPluginBase* plugin) const;
 
-    /// Defines plug-in type T with its bases and a factory the registry
-    /// creates it with; call from TF_REGISTRY_FUNCTION(TfType).
-    template <typename T, typename... Bases>
-    static void Define();
-
 protected:
     HF_API
     HfPluginRegistry(const TfType& pluginBaseType);
@@ -53,6 +52,12 @@ protected:
     /// or when it cannot be created.
     HF_API
     HfPluginBase* GetPlugin(const TfToken& pluginId);
+
+    /// Defines plug-in type T, derived from \p PluginBaseType and \p Bases,
+    /// with a factory the registry creates it with; derived registries offer
+    /// it to plug-ins (call from TF_REGISTRY_FUNCTION(TfType)).
+    template <typename T, typename PluginBaseType, typename... Bases>
+    static void Define();
 
 private:
     // Creates the plug-in objects of one type.
@@ -80,14 +85,18 @@ private:
     _Entry* _FindInstance(const HfPluginBase* plugin);
 
     TfType _pluginBase;
+    // _mutex guards the members below: every public call takes it.
     mutable std::recursive_mutex _mutex;
-    std::map<TfToken, _Entry> _entries;
+    bool _discovered = false;
+    // Sorted as GetPluginDescs gives them; filled once.
+    std::vector<_Entry> _entries;
+    std::map<TfToken, size_t> _index;
 };
 
-template <typename T, typename... Bases>
+template <typename T, typename PluginBaseType, typename... Bases>
 void HfPluginRegistry::Define()
 {
-    const TfType type = TfType::Define<T, TfType::Bases<Bases...>>();
+    const TfType type = TfType::Define<T, TfType::Bases<PluginBaseType, Bases...>>();
     _SetFactory(type, std::unique_ptr<TfType::FactoryBase>(new _TypedFactory<T>));
 }
 

@@ -1,4 +1,6 @@
 #include "pxr/usd/ar/filesystemAsset.h"
+
+#include "pxr/usd/ar/resolvedPath.h"
 #include "pxr/base/tf/diagnostic.h"
 
 #include <sys/mman.h>

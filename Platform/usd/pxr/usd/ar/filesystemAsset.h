@@ -3,7 +3,6 @@
 
 #include "pxr/pxr.h"
 #include "pxr/usd/ar/asset.h"
-#include "pxr/usd/ar/resolvedPath.h"
 
 #include <cstdio>
 #include <memory>
@@ -11,6 +10,8 @@
 PXR_NAMESPACE_OPEN_SCOPE
 
 /// An asset that is a file.
+class ArResolvedPath;
+
 class ArFilesystemAsset : public ArAsset
 {
 public:

@@ -2,13 +2,14 @@
 #define PXR_USD_AR_RESOLVER_H
 
 #include "pxr/pxr.h"
-#include "pxr/usd/ar/asset.h"
 #include "pxr/usd/ar/resolvedPath.h"
 
 #include <memory>
 #include <string>
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+class ArAsset;
 
 /// Turns asset paths into resolved paths and opens assets. The public
 /// operations forward to the protected virtuals that a resolver implements.
