@@ -14,7 +14,12 @@
 #include "pxr/imaging/hd/timeSampleArray.h"
 #include "pxr/imaging/hd/tokens.h"
 #include "pxr/imaging/hd/types.h"
+#include "pxr/base/gf/matrix4d.h"
+#include "pxr/base/gf/quatf.h"
+#include "pxr/base/gf/vec3f.h"
+#include "pxr/base/tf/enum.h"
 #include "pxr/base/tf/errorMark.h"
+#include "pxr/base/vt/array.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +107,9 @@ TEST(HdFormat, NumberingSizesAndComponents)
         {HdFormatFloat32, 12, 4, HdFormatFloat32, 1},
         {HdFormatFloat32Vec3, 14, 12, HdFormatFloat32, 3},
         {HdFormatFloat32Vec4, 15, 16, HdFormatFloat32, 4},
-        {HdFormatInt16Vec3, 18, 6, HdFormatInt16, 3},
-        {HdFormatUInt16Vec4, 23, 8, HdFormatUInt16, 4},
+        // Hydra gives the 16-bit integer formats no size and no component.
+        {HdFormatInt16Vec3, 18, 0, HdFormatInvalid, 1},
+        {HdFormatUInt16Vec4, 23, 0, HdFormatInvalid, 1},
         {HdFormatInt32, 24, 4, HdFormatInt32, 1},
         {HdFormatInt32Vec4, 27, 16, HdFormatInt32, 4},
         {HdFormatFloat32UInt8, 28, 8, HdFormatFloat32UInt8, 1},
@@ -116,6 +122,44 @@ TEST(HdFormat, NumberingSizesAndComponents)
     }
     EXPECT_EQ(int(HdFormatCount), 29);
     EXPECT_EQ(HdDataSizeOfFormat(HdFormatInvalid), 0u);
+    EXPECT_EQ(HdGetComponentCount(HdFormatInvalid), 1u);
+}
+
+TEST(HdType, OfValuesAndTheirSizes)
+{
+    struct Case {
+        const char* name;
+        VtValue value;
+        HdTupleType tuple;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"float", VtValue(1.0f), {HdTypeFloat, 1}, 4},
+        {"points", VtValue(VtVec3fArray(5)), {HdTypeFloatVec3, 5}, 12},
+        {"matrix array", VtValue(VtMatrix4dArray(2)), {HdTypeDoubleMat4, 2}, 128},
+        {"quaternion", VtValue(GfQuatf(1.0f)), {HdTypeFloatVec4, 1}, 16},
+        {"bool is 32 bits wide", VtValue(true), {HdTypeBool, 1}, 4},
+        {"unsigned char", VtValue(static_cast<unsigned char>(1)), {HdTypeUInt8, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        const HdTupleType tuple = HdGetValueTupleType(c.value);
+        EXPECT_EQ(tuple.type, c.tuple.type) << c.name;
+        EXPECT_EQ(tuple.count, c.tuple.count) << c.name;
+        EXPECT_EQ(HdDataSizeOfType(tuple.type), c.bytes) << c.name;
+        EXPECT_NE(HdGetValueData(c.value), nullptr) << c.name;
+    }
+    const VtValue text(std::string("x"));
+    EXPECT_EQ(HdGetValueTupleType(text).type, HdTypeInvalid);
+    EXPECT_EQ(HdGetValueData(text), nullptr);
+    EXPECT_EQ(HdGetComponentCount(HdTypeInvalid), 1u);
+}
+
+TEST(HdEnumNames, AreTheEnumeratorsNames)
+{
+    EXPECT_EQ(TfEnum::GetName(HdFormatFloat32), "HdFormatFloat32");
+    EXPECT_EQ(TfEnum::GetName(HdFormatInt32Vec4), "HdFormatInt32Vec4");
+    EXPECT_EQ(TfEnum::GetName(HdTypeFloatVec3), "HdTypeFloatVec3");
+    EXPECT_EQ(TfEnum::GetName(HdInterpolationFaceVarying), "HdInterpolationFaceVarying");
 }
 
 TEST(HdTokens, HaveHydrasTexts)

@@ -28,7 +28,13 @@ TEST(JsValueTest, ParsedValuesKeepTheirTypes)
     EXPECT_TRUE(object.at("n").IsNull());
     EXPECT_TRUE(object.at("a").IsArrayOf<std::string>());
     EXPECT_EQ(object.at("a").GetArrayOf<std::string>(), (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(object.at("o").GetJsObject().at("k"), JsValue(1));
+    // A parsed non-negative integer is held unsigned: read it as a number.
+    const JsValue &k = object.at("o").GetJsObject().at("k");
+    EXPECT_TRUE(k.IsInt());
+    EXPECT_TRUE(k.IsUInt64());
+    EXPECT_EQ(k.GetInt64(), 1);
+    EXPECT_EQ(k.GetInt(), 1);
+    EXPECT_NE(k, JsValue(1));
     EXPECT_EQ(JsParseString(JsWriteToString(value)), value);
 }
 

@@ -29,7 +29,7 @@ const PathCase pathCases[] = {
     {"/World/mesh.points", true, false, true, "points", "/World/mesh"},
     {"/World/mesh.primvars:st", true, false, true, "primvars:st", "/World/mesh"},
     {"/World", true, true, false, "World", "/"},
-    {"/", true, false, false, "", ""},
+    {"/", true, false, false, "/", ""},
     {"mesh", false, true, false, "mesh", "."},
     {"../mesh", false, true, false, "mesh", ".."},
     {"mesh.points", false, false, true, "points", "mesh"},
@@ -83,8 +83,9 @@ TEST(SdfPathTest, AppendBuildsThePathsTheParserBuilds)
     EXPECT_EQ(mesh.MakeAbsolutePath(SdfPath("/Elsewhere")), mesh);
 }
 
-TEST(SdfPathTest, InvalidAppendPostsAnErrorAndGivesTheEmptyPath)
+TEST(SdfPathTest, InvalidAppendGivesTheEmptyPathAndNoError)
 {
+    // USD warns about the first three (in its own time) and posts no error.
     TfErrorMark mark;
     const SdfPath property("/World/mesh.points");
     const struct {
@@ -95,13 +96,14 @@ TEST(SdfPathTest, InvalidAppendPostsAnErrorAndGivesTheEmptyPath)
         {"property of a property", property.AppendProperty(TfToken("x"))},
         {"invalid child name", SdfPath("/World").AppendChild(TfToken("a b"))},
         {"invalid property name", SdfPath("/World").AppendProperty(TfToken("9x"))},
+        {"property of the root", SdfPath::AbsoluteRootPath().AppendProperty(TfToken("x"))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(c.result.IsEmpty());
     }
-    EXPECT_FALSE(mark.IsClean());
-    mark.Clear();
+    EXPECT_TRUE(mark.IsClean());
+    EXPECT_EQ(SdfPath("/World/mesh").AppendChild(TfToken("..")), SdfPath("/World"));
 }
 
 TEST(SdfPathTest, PrefixOperations)

@@ -165,7 +165,6 @@ TEST(SdrRegistryTest, RegisteredPluginsAreFoundAndRun)
     const NdrTokenVec sourceTypes = registry.GetAllNodeSourceTypes();
     EXPECT_NE(std::find(sourceTypes.begin(), sourceTypes.end(), kSourceType),
               sourceTypes.end());
-    EXPECT_TRUE(std::is_sorted(sourceTypes.begin(), sourceTypes.end()));
 
     const SdrShaderNodeConstPtr node = registry.GetShaderNodeByIdentifier(
         TfToken("test_sdr_surface"), {kSourceType});

@@ -35,11 +35,11 @@ JsValue _FromJson(const nlohmann::json &json)
         return JsValue(json.get<bool>());
     case nlohmann::json::value_t::number_integer:
         return JsValue(json.get<int64_t>());
-    case nlohmann::json::value_t::number_unsigned: {
-        // Held signed whenever it fits, as readers expect of small numbers.
-        const uint64_t u = json.get<uint64_t>();
-        return u <= uint64_t(INT64_MAX) ? JsValue(int64_t(u)) : JsValue(u);
-    }
+    case nlohmann::json::value_t::number_unsigned:
+        // Every non-negative integer is held unsigned, as USD's parser holds
+        // it: readers take numbers through IsInt and GetInt64, never by
+        // comparing with a JsValue(int).
+        return JsValue(json.get<uint64_t>());
     case nlohmann::json::value_t::number_float:
         return JsValue(json.get<double>());
     default:

@@ -77,8 +77,8 @@ public:
     /// True for signed and unsigned integers.
     bool IsInt() const;
     bool IsReal() const;
-    /// True for an integer held as unsigned (made from a uint64_t, or parsed
-    /// from a number beyond int64_t's range).
+    /// True for an integer held as unsigned: made from a uint64_t, or parsed
+    /// from a non-negative number (which so compares unequal to JsValue(int)).
     bool IsUInt64() const;
 
     template <typename T>

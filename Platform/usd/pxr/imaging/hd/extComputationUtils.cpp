@@ -163,14 +163,15 @@ HdExtComputationUtils::ValueStore HdExtComputationUtils::GetComputedPrimvarValue
         results[id] = context.outputs;
     }
 
+    // One entry per primvar, as in USD: an empty value where its computation failed.
     for (const HdExtComputationPrimvarDescriptor& primvar : compPrimvars) {
+        VtValue& value = primvarValues[primvar.name];
         const auto comp = results.find(primvar.sourceComputationId);
-        if (comp == results.end()) {
-            continue;
-        }
-        const auto value = comp->second.find(primvar.sourceComputationOutputName);
-        if (value != comp->second.end()) {
-            primvarValues[primvar.name] = value->second;
+        if (comp != results.end()) {
+            const auto output = comp->second.find(primvar.sourceComputationOutputName);
+            if (output != comp->second.end()) {
+                value = output->second;
+            }
         }
     }
     return primvarValues;

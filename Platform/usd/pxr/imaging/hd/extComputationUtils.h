@@ -25,8 +25,10 @@ public:
 
     /// Runs, in dependency order, every computation the primvars need
     /// (through the scene delegate's InvokeExtComputation) and returns the
-    /// primvars' values by primvar name. Computations missing from the
-    /// render index, failed ones and cycles give no values (with a warning).
+    /// primvars' values by primvar name, one entry per primvar: a failed
+    /// computation gives an empty value (with a warning), so readers check
+    /// IsEmpty(). A cycle gives no entries. A computation missing from the
+    /// render index also gives an empty value here; USD does not survive it.
     HD_API
     static ValueStore GetComputedPrimvarValues(const HdExtComputationPrimvarDescriptorVector& compPrimvars,
                                                HdSceneDelegate* sceneDelegate);

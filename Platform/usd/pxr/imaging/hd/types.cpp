@@ -4,6 +4,9 @@
 #include "pxr/base/gf/matrix3f.h"
 #include "pxr/base/gf/matrix4d.h"
 #include "pxr/base/gf/matrix4f.h"
+#include "pxr/base/gf/quatd.h"
+#include "pxr/base/gf/quatf.h"
+#include "pxr/base/gf/quath.h"
 #include "pxr/base/gf/vec2d.h"
 #include "pxr/base/gf/vec2f.h"
 #include "pxr/base/gf/vec2h.h"
@@ -18,92 +21,167 @@
 #include "pxr/base/gf/vec4i.h"
 #include "pxr/base/vt/array.h"
 #include "pxr/base/tf/diagnostic.h"
+#include "pxr/base/tf/enum.h"
+#include "pxr/base/tf/registryManager.h"
 
 #include <cstdint>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
+TF_REGISTRY_FUNCTION(TfEnum)
+{
+    TF_ADD_ENUM_NAME(HdTypeInvalid);
+    TF_ADD_ENUM_NAME(HdTypeBool);
+    TF_ADD_ENUM_NAME(HdTypeUInt8);
+    TF_ADD_ENUM_NAME(HdTypeUInt16);
+    TF_ADD_ENUM_NAME(HdTypeInt8);
+    TF_ADD_ENUM_NAME(HdTypeInt16);
+    TF_ADD_ENUM_NAME(HdTypeInt32);
+    TF_ADD_ENUM_NAME(HdTypeInt32Vec2);
+    TF_ADD_ENUM_NAME(HdTypeInt32Vec3);
+    TF_ADD_ENUM_NAME(HdTypeInt32Vec4);
+    TF_ADD_ENUM_NAME(HdTypeUInt32);
+    TF_ADD_ENUM_NAME(HdTypeUInt32Vec2);
+    TF_ADD_ENUM_NAME(HdTypeUInt32Vec3);
+    TF_ADD_ENUM_NAME(HdTypeUInt32Vec4);
+    TF_ADD_ENUM_NAME(HdTypeFloat);
+    TF_ADD_ENUM_NAME(HdTypeFloatVec2);
+    TF_ADD_ENUM_NAME(HdTypeFloatVec3);
+    TF_ADD_ENUM_NAME(HdTypeFloatVec4);
+    TF_ADD_ENUM_NAME(HdTypeFloatMat3);
+    TF_ADD_ENUM_NAME(HdTypeFloatMat4);
+    TF_ADD_ENUM_NAME(HdTypeHalfFloat);
+    TF_ADD_ENUM_NAME(HdTypeHalfFloatVec2);
+    TF_ADD_ENUM_NAME(HdTypeHalfFloatVec3);
+    TF_ADD_ENUM_NAME(HdTypeHalfFloatVec4);
+    TF_ADD_ENUM_NAME(HdTypeDouble);
+    TF_ADD_ENUM_NAME(HdTypeDoubleVec2);
+    TF_ADD_ENUM_NAME(HdTypeDoubleVec3);
+    TF_ADD_ENUM_NAME(HdTypeDoubleVec4);
+    TF_ADD_ENUM_NAME(HdTypeDoubleMat3);
+    TF_ADD_ENUM_NAME(HdTypeDoubleMat4);
+    TF_ADD_ENUM_NAME(HdTypeInt32_2_10_10_10_REV);
+
+    TF_ADD_ENUM_NAME(HdFormatInvalid);
+    TF_ADD_ENUM_NAME(HdFormatUNorm8);
+    TF_ADD_ENUM_NAME(HdFormatUNorm8Vec2);
+    TF_ADD_ENUM_NAME(HdFormatUNorm8Vec3);
+    TF_ADD_ENUM_NAME(HdFormatUNorm8Vec4);
+    TF_ADD_ENUM_NAME(HdFormatSNorm8);
+    TF_ADD_ENUM_NAME(HdFormatSNorm8Vec2);
+    TF_ADD_ENUM_NAME(HdFormatSNorm8Vec3);
+    TF_ADD_ENUM_NAME(HdFormatSNorm8Vec4);
+    TF_ADD_ENUM_NAME(HdFormatFloat16);
+    TF_ADD_ENUM_NAME(HdFormatFloat16Vec2);
+    TF_ADD_ENUM_NAME(HdFormatFloat16Vec3);
+    TF_ADD_ENUM_NAME(HdFormatFloat16Vec4);
+    TF_ADD_ENUM_NAME(HdFormatFloat32);
+    TF_ADD_ENUM_NAME(HdFormatFloat32Vec2);
+    TF_ADD_ENUM_NAME(HdFormatFloat32Vec3);
+    TF_ADD_ENUM_NAME(HdFormatFloat32Vec4);
+    TF_ADD_ENUM_NAME(HdFormatInt16);
+    TF_ADD_ENUM_NAME(HdFormatInt16Vec2);
+    TF_ADD_ENUM_NAME(HdFormatInt16Vec3);
+    TF_ADD_ENUM_NAME(HdFormatInt16Vec4);
+    TF_ADD_ENUM_NAME(HdFormatUInt16);
+    TF_ADD_ENUM_NAME(HdFormatUInt16Vec2);
+    TF_ADD_ENUM_NAME(HdFormatUInt16Vec3);
+    TF_ADD_ENUM_NAME(HdFormatUInt16Vec4);
+    TF_ADD_ENUM_NAME(HdFormatInt32);
+    TF_ADD_ENUM_NAME(HdFormatInt32Vec2);
+    TF_ADD_ENUM_NAME(HdFormatInt32Vec3);
+    TF_ADD_ENUM_NAME(HdFormatInt32Vec4);
+    TF_ADD_ENUM_NAME(HdFormatFloat32UInt8);
+}
+
 namespace {
 
-// Tries T and VtArray<T> for one HdType; the caller chains the types.
+// What Hydra knows of a held type (or of an array's element type): its
+// HdType and where the bytes of a value (of an array's first element) are.
+struct _KnownType {
+    HdType type;
+    const void* (*data)(const VtValue&);
+};
+
 template <class T>
-bool _Match(const VtValue& value, HdType type, HdTupleType* tuple, const void** data)
+std::pair<std::type_index, _KnownType> _Single(HdType type)
 {
-    if (value.IsHolding<T>()) {
-        *tuple = {type, 1};
-        *data = &value.UncheckedGet<T>();
-        return true;
-    }
-    if (value.IsHolding<VtArray<T>>()) {
-        const VtArray<T>& array = value.UncheckedGet<VtArray<T>>();
-        *tuple = {type, array.size()};
-        *data = array.cdata();
-        return true;
-    }
-    return false;
+    return {std::type_index(typeid(T)), {type, [](const VtValue& v) -> const void* { return &v.UncheckedGet<T>(); }}};
 }
 
-void _Inspect(const VtValue& value, HdTupleType* tuple, const void** data)
+template <class T>
+std::pair<std::type_index, _KnownType> _Array(HdType type)
 {
-    *tuple = {HdTypeInvalid, 0};
-    *data = nullptr;
-    _Match<bool>(value, HdTypeBool, tuple, data) || _Match<uint8_t>(value, HdTypeUInt8, tuple, data)
-        || _Match<uint16_t>(value, HdTypeUInt16, tuple, data) || _Match<int8_t>(value, HdTypeInt8, tuple, data)
-        || _Match<int16_t>(value, HdTypeInt16, tuple, data) || _Match<int32_t>(value, HdTypeInt32, tuple, data)
-        || _Match<GfVec2i>(value, HdTypeInt32Vec2, tuple, data) || _Match<GfVec3i>(value, HdTypeInt32Vec3, tuple, data)
-        || _Match<GfVec4i>(value, HdTypeInt32Vec4, tuple, data) || _Match<uint32_t>(value, HdTypeUInt32, tuple, data)
-        || _Match<float>(value, HdTypeFloat, tuple, data) || _Match<GfVec2f>(value, HdTypeFloatVec2, tuple, data)
-        || _Match<GfVec3f>(value, HdTypeFloatVec3, tuple, data) || _Match<GfVec4f>(value, HdTypeFloatVec4, tuple, data)
-        || _Match<GfMatrix3f>(value, HdTypeFloatMat3, tuple, data)
-        || _Match<GfMatrix4f>(value, HdTypeFloatMat4, tuple, data) || _Match<double>(value, HdTypeDouble, tuple, data)
-        || _Match<GfVec2d>(value, HdTypeDoubleVec2, tuple, data) || _Match<GfVec3d>(value, HdTypeDoubleVec3, tuple, data)
-        || _Match<GfVec4d>(value, HdTypeDoubleVec4, tuple, data)
-        || _Match<GfMatrix3d>(value, HdTypeDoubleMat3, tuple, data)
-        || _Match<GfMatrix4d>(value, HdTypeDoubleMat4, tuple, data)
-        || _Match<GfHalf>(value, HdTypeHalfFloat, tuple, data) || _Match<GfVec2h>(value, HdTypeHalfFloatVec2, tuple, data)
-        || _Match<GfVec3h>(value, HdTypeHalfFloatVec3, tuple, data)
-        || _Match<GfVec4h>(value, HdTypeHalfFloatVec4, tuple, data);
+    return {std::type_index(typeid(VtArray<T>)),
+            {type, [](const VtValue& v) -> const void* { return v.UncheckedGet<VtArray<T>>().cdata(); }}};
 }
 
-struct _FormatInfo {
-    HdFormat component;
-    size_t count;
-    size_t bytes;
-};
+#define HD_KNOWN_TYPE(T, hdType) _Single<T>(hdType), _Array<T>(hdType)
 
-// Indexed by HdFormat.
-const _FormatInfo _formats[HdFormatCount] = {
-    {HdFormatUNorm8, 1, 1},  {HdFormatUNorm8, 2, 2},  {HdFormatUNorm8, 3, 3},  {HdFormatUNorm8, 4, 4},
-    {HdFormatSNorm8, 1, 1},  {HdFormatSNorm8, 2, 2},  {HdFormatSNorm8, 3, 3},  {HdFormatSNorm8, 4, 4},
-    {HdFormatFloat16, 1, 2}, {HdFormatFloat16, 2, 4}, {HdFormatFloat16, 3, 6}, {HdFormatFloat16, 4, 8},
-    {HdFormatFloat32, 1, 4}, {HdFormatFloat32, 2, 8}, {HdFormatFloat32, 3, 12}, {HdFormatFloat32, 4, 16},
-    {HdFormatInt16, 1, 2},   {HdFormatInt16, 2, 4},   {HdFormatInt16, 3, 6},   {HdFormatInt16, 4, 8},
-    {HdFormatUInt16, 1, 2},  {HdFormatUInt16, 2, 4},  {HdFormatUInt16, 3, 6},  {HdFormatUInt16, 4, 8},
-    {HdFormatInt32, 1, 4},   {HdFormatInt32, 2, 8},   {HdFormatInt32, 3, 12},  {HdFormatInt32, 4, 16},
-    {HdFormatFloat32UInt8, 1, 8},
-};
-
-bool _ValidFormat(HdFormat f)
+// Keyed by the held type; arrays by their own type, so one lookup serves both.
+const std::unordered_map<std::type_index, _KnownType>& _KnownTypes()
 {
-    return f > HdFormatInvalid && f < HdFormatCount;
+    static const std::unordered_map<std::type_index, _KnownType> known = {
+        HD_KNOWN_TYPE(GfHalf, HdTypeHalfFloat),
+        HD_KNOWN_TYPE(GfMatrix3d, HdTypeDoubleMat3),
+        HD_KNOWN_TYPE(GfMatrix3f, HdTypeFloatMat3),
+        HD_KNOWN_TYPE(GfMatrix4d, HdTypeDoubleMat4),
+        HD_KNOWN_TYPE(GfMatrix4f, HdTypeFloatMat4),
+        HD_KNOWN_TYPE(GfVec2d, HdTypeDoubleVec2),
+        HD_KNOWN_TYPE(GfVec2f, HdTypeFloatVec2),
+        HD_KNOWN_TYPE(GfVec2h, HdTypeHalfFloatVec2),
+        HD_KNOWN_TYPE(GfVec2i, HdTypeInt32Vec2),
+        HD_KNOWN_TYPE(GfVec3d, HdTypeDoubleVec3),
+        HD_KNOWN_TYPE(GfVec3f, HdTypeFloatVec3),
+        HD_KNOWN_TYPE(GfVec3h, HdTypeHalfFloatVec3),
+        HD_KNOWN_TYPE(GfVec3i, HdTypeInt32Vec3),
+        HD_KNOWN_TYPE(GfVec4d, HdTypeDoubleVec4),
+        HD_KNOWN_TYPE(GfVec4f, HdTypeFloatVec4),
+        HD_KNOWN_TYPE(GfVec4h, HdTypeHalfFloatVec4),
+        HD_KNOWN_TYPE(GfVec4i, HdTypeInt32Vec4),
+        HD_KNOWN_TYPE(GfQuath, HdTypeHalfFloatVec4),
+        HD_KNOWN_TYPE(GfQuatf, HdTypeFloatVec4),
+        HD_KNOWN_TYPE(GfQuatd, HdTypeDoubleVec4),
+        HD_KNOWN_TYPE(bool, HdTypeBool),
+        HD_KNOWN_TYPE(char, HdTypeInt8),
+        HD_KNOWN_TYPE(double, HdTypeDouble),
+        HD_KNOWN_TYPE(float, HdTypeFloat),
+        HD_KNOWN_TYPE(int16_t, HdTypeInt16),
+        HD_KNOWN_TYPE(int32_t, HdTypeInt32),
+        HD_KNOWN_TYPE(uint16_t, HdTypeUInt16),
+        HD_KNOWN_TYPE(uint32_t, HdTypeUInt32),
+        HD_KNOWN_TYPE(unsigned char, HdTypeUInt8),
+    };
+    return known;
+}
+
+#undef HD_KNOWN_TYPE
+
+const _KnownType* _Find(const VtValue& value)
+{
+    const auto& known = _KnownTypes();
+    const auto it = known.find(std::type_index(value.GetTypeid()));
+    return it == known.end() ? nullptr : &it->second;
 }
 
 } // namespace
 
 const void* HdGetValueData(const VtValue& value)
 {
-    HdTupleType tuple;
-    const void* data;
-    _Inspect(value, &tuple, &data);
-    return data;
+    const _KnownType* known = _Find(value);
+    return known ? known->data(value) : nullptr;
 }
 
 HdTupleType HdGetValueTupleType(const VtValue& value)
 {
-    HdTupleType tuple;
-    const void* data;
-    _Inspect(value, &tuple, &data);
-    return tuple;
+    const _KnownType* known = _Find(value);
+    if (!known) {
+        return {HdTypeInvalid, 0};
+    }
+    return {known->type, value.IsArrayValued() ? value.GetArraySize() : 1};
 }
 
 HdType HdGetComponentType(HdType t)
@@ -141,8 +219,6 @@ HdType HdGetComponentType(HdType t)
 size_t HdGetComponentCount(HdType t)
 {
     switch (t) {
-    case HdTypeInvalid:
-        return 0;
     case HdTypeInt32Vec2:
     case HdTypeUInt32Vec2:
     case HdTypeFloatVec2:
@@ -175,9 +251,9 @@ size_t HdGetComponentCount(HdType t)
 size_t HdDataSizeOfType(HdType t)
 {
     switch (HdGetComponentType(t)) {
-    case HdTypeInvalid:
-        return 0;
     case HdTypeBool:
+        // Hydra stores bools 32 bits wide.
+        return HdGetComponentCount(t) * 4;
     case HdTypeUInt8:
     case HdTypeInt8:
         return HdGetComponentCount(t) * 1;
@@ -193,7 +269,7 @@ size_t HdDataSizeOfType(HdType t)
     case HdTypeDouble:
         return HdGetComponentCount(t) * 8;
     default:
-        TF_CODING_ERROR("Unhandled HdType %d", int(t));
+        TF_CODING_ERROR("Cannot query size of invalid HdType");
         return 0;
     }
 }
@@ -203,19 +279,89 @@ size_t HdDataSizeOfTupleType(HdTupleType tupleType)
     return HdDataSizeOfType(tupleType.type) * tupleType.count;
 }
 
+// The 16-bit integer formats have no size, no component format and one
+// component, as in USD: render buffers of them are not allocated.
 HdFormat HdGetComponentFormat(HdFormat f)
 {
-    return _ValidFormat(f) ? _formats[f].component : HdFormatInvalid;
+    switch (f) {
+    case HdFormatUNorm8:
+    case HdFormatUNorm8Vec2:
+    case HdFormatUNorm8Vec3:
+    case HdFormatUNorm8Vec4:
+        return HdFormatUNorm8;
+    case HdFormatSNorm8:
+    case HdFormatSNorm8Vec2:
+    case HdFormatSNorm8Vec3:
+    case HdFormatSNorm8Vec4:
+        return HdFormatSNorm8;
+    case HdFormatFloat16:
+    case HdFormatFloat16Vec2:
+    case HdFormatFloat16Vec3:
+    case HdFormatFloat16Vec4:
+        return HdFormatFloat16;
+    case HdFormatFloat32:
+    case HdFormatFloat32Vec2:
+    case HdFormatFloat32Vec3:
+    case HdFormatFloat32Vec4:
+        return HdFormatFloat32;
+    case HdFormatFloat32UInt8:
+        return HdFormatFloat32UInt8;
+    case HdFormatInt32:
+    case HdFormatInt32Vec2:
+    case HdFormatInt32Vec3:
+    case HdFormatInt32Vec4:
+        return HdFormatInt32;
+    default:
+        return HdFormatInvalid;
+    }
 }
 
 size_t HdGetComponentCount(HdFormat f)
 {
-    return _ValidFormat(f) ? _formats[f].count : 0;
+    switch (HdGetComponentFormat(f)) {
+    case HdFormatInvalid:
+    case HdFormatFloat32UInt8:
+        return 1;
+    default:
+        return HdDataSizeOfFormat(f) / HdDataSizeOfFormat(HdGetComponentFormat(f));
+    }
 }
 
 size_t HdDataSizeOfFormat(HdFormat f)
 {
-    return _ValidFormat(f) ? _formats[f].bytes : 0;
+    switch (f) {
+    case HdFormatUNorm8:
+    case HdFormatSNorm8:
+        return 1;
+    case HdFormatUNorm8Vec2:
+    case HdFormatSNorm8Vec2:
+    case HdFormatFloat16:
+        return 2;
+    case HdFormatUNorm8Vec3:
+    case HdFormatSNorm8Vec3:
+        return 3;
+    case HdFormatUNorm8Vec4:
+    case HdFormatSNorm8Vec4:
+    case HdFormatFloat16Vec2:
+    case HdFormatFloat32:
+    case HdFormatInt32:
+        return 4;
+    case HdFormatFloat16Vec3:
+        return 6;
+    case HdFormatFloat16Vec4:
+    case HdFormatFloat32Vec2:
+    case HdFormatInt32Vec2:
+    case HdFormatFloat32UInt8:
+        return 8;
+    case HdFormatFloat32Vec3:
+    case HdFormatInt32Vec3:
+        return 12;
+    case HdFormatFloat32Vec4:
+    case HdFormatInt32Vec4:
+        return 16;
+    default:
+        return 0;
+    }
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

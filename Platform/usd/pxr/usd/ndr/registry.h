@@ -102,7 +102,7 @@ public:
         const TfToken &family = TfToken(),
         NdrVersionFilter filter = NdrVersionFilterDefaultOnly);
 
-    /// The source types of all discovered nodes, sorted.
+    /// The source types of all discovered nodes, in no particular order.
     NdrTokenVec GetAllNodeSourceTypes() const;
 
 protected:
@@ -152,7 +152,8 @@ private:
     std::unordered_map<TfToken, _ResultIndices, TfToken::HashFunctor>
         _resultsByIdentifier;
     std::unordered_map<std::string, _ResultIndices> _resultsByName;
-    std::set<TfToken> _allSourceTypes;
+    // Unordered, as in USD: nothing may come to rely on an order.
+    TfToken::HashSet _allSourceTypes;
 
     // Guards the parsed nodes, by identifier and source type.
     mutable std::mutex _nodeMapMutex;

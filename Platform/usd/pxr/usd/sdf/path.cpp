@@ -348,11 +348,19 @@ const char *SdfPath::GetText() const { return GetToken().GetText(); }
 const TfToken &SdfPath::GetNameToken() const
 {
     static const TfToken *dot = new TfToken(".");
+    static const TfToken *slash = new TfToken("/");
     static const TfToken empty;
     if (!_node) {
         return empty;
     }
-    return _node->kind == Sdf_PathNode::RelativeRoot ? *dot : _node->name;
+    switch (_node->kind) {
+    case Sdf_PathNode::RelativeRoot:
+        return *dot;
+    case Sdf_PathNode::AbsoluteRoot:
+        return *slash;
+    default:
+        return _node->name;
+    }
 }
 
 const std::string &SdfPath::GetName() const { return GetNameToken().GetString(); }
@@ -393,13 +401,16 @@ SdfPath SdfPath::GetAbsoluteRootOrPrimPath() const { return GetPrimPath(); }
 
 SdfPath SdfPath::AppendChild(const TfToken &childName) const
 {
+    // Bad names and places are warnings, as in USD.
     if (!_node || _node->kind == Sdf_PathNode::Property) {
-        TF_CODING_ERROR("Cannot append child '%s' to path '%s'.",
-                        childName.GetText(), GetText());
+        TF_WARN("Cannot append child '%s' to path '%s'.", childName.GetText(), GetText());
         return SdfPath();
     }
+    if (childName == _ParentToken()) {
+        return GetParentPath();
+    }
     if (!IsValidIdentifier(childName.GetString())) {
-        TF_CODING_ERROR("Invalid prim name '%s'", childName.GetText());
+        TF_WARN("Invalid prim name '%s'", childName.GetText());
         return SdfPath();
     }
     return SdfPath(Sdf_PathNode::Find(_node, Sdf_PathNode::Prim, childName));
@@ -407,13 +418,12 @@ SdfPath SdfPath::AppendChild(const TfToken &childName) const
 
 SdfPath SdfPath::AppendProperty(const TfToken &propName) const
 {
-    if (!IsPrimPath()) {
-        TF_CODING_ERROR("Can only append a property '%s' to a prim path (%s)",
-                        propName.GetText(), GetText());
+    // An invalid name gives the empty path silently, as in USD.
+    if (!IsValidNamespacedIdentifier(propName.GetString())) {
         return SdfPath();
     }
-    if (!IsValidNamespacedIdentifier(propName.GetString())) {
-        TF_CODING_ERROR("Invalid property name '%s'", propName.GetText());
+    if (!IsPrimPath()) {
+        TF_WARN("Can only append a property '%s' to a prim path (%s)", propName.GetText(), GetText());
         return SdfPath();
     }
     return SdfPath(Sdf_PathNode::Find(_node, Sdf_PathNode::Property, propName));
