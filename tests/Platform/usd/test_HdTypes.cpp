@@ -78,6 +78,8 @@ TEST(HdDirtyBits, HaveHydrasValues)
         {"light DirtyShadowParams", HdLight::DirtyShadowParams, 1u << 2},
         {"light DirtyCollection", HdLight::DirtyCollection, 1u << 3},
         {"light DirtyResource", HdLight::DirtyResource, 1u << 4},
+        {"light DirtyInstancer", HdLight::DirtyInstancer, 1u << 16},
+        {"light AllDirty", HdLight::AllDirty, 65567},
         {"material DirtyParams", HdMaterial::DirtyParams, 1u << 2},
         {"material DirtyResource", HdMaterial::DirtyResource, 1u << 3},
         {"material AllDirty", HdMaterial::AllDirty, 12},
@@ -248,21 +250,38 @@ TEST(HdChangeTracker, BitsAccumulateAndCleanKeepsOnlyWhatIsGiven)
 TEST(HdChangeTracker, PrimvarNamesMapToTheirBits)
 {
     const SdfPath id("/mesh");
-    const std::pair<TfToken, HdDirtyBits> cases[] = {
-        {HdTokens->points, HdChangeTracker::DirtyPoints},
-        {HdTokens->normals, HdChangeTracker::DirtyNormals},
-        {HdTokens->widths, HdChangeTracker::DirtyWidths},
-        {TfToken("displayColor"), HdChangeTracker::DirtyPrimvar},
+    struct Case {
+        TfToken name;
+        HdDirtyBits marked; // what MarkPrimvarDirty sets
+        HdDirtyBits tested; // what IsPrimvarDirty reads
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {HdTokens->points, HdChangeTracker::DirtyPoints, HdChangeTracker::DirtyPoints},
+        {HdTokens->normals, HdChangeTracker::DirtyNormals, HdChangeTracker::DirtyNormals},
+        {HdTokens->widths, HdChangeTracker::DirtyWidths, HdChangeTracker::DirtyWidths},
+        {TfToken("displayColor"), HdChangeTracker::DirtyPrimvar, HdChangeTracker::DirtyPrimvar},
+        // Motion primvars are marked as primvars and read as the points.
+        {HdTokens->velocities, HdChangeTracker::DirtyPrimvar, HdChangeTracker::DirtyPoints},
+        {HdTokens->accelerations, HdChangeTracker::DirtyPrimvar, HdChangeTracker::DirtyPoints},
+        {HdTokens->nonlinearSampleCount, HdChangeTracker::DirtyPrimvar, HdChangeTracker::DirtyPoints},
+    };
+    for (const Case& c : cases) {
         HdDirtyBits bits = HdChangeTracker::Clean;
-        HdChangeTracker::MarkPrimvarDirty(&bits, c.first);
-        EXPECT_EQ(bits, c.second) << c.first;
-        EXPECT_TRUE(HdChangeTracker::IsPrimvarDirty(c.second, id, c.first)) << c.first;
-        EXPECT_TRUE(HdChangeTracker::IsAnyPrimvarDirty(c.second, id)) << c.first;
+        HdChangeTracker::MarkPrimvarDirty(&bits, c.name);
+        EXPECT_EQ(bits, c.marked) << c.name;
+        EXPECT_TRUE(HdChangeTracker::IsPrimvarDirty(c.tested, id, c.name)) << c.name;
+        EXPECT_FALSE(HdChangeTracker::IsPrimvarDirty(~c.tested, id, c.name)) << c.name;
+        EXPECT_TRUE(HdChangeTracker::IsAnyPrimvarDirty(c.marked, id)) << c.name;
     }
-    EXPECT_FALSE(HdChangeTracker::IsPrimvarDirty(HdChangeTracker::DirtyPoints, id, HdTokens->normals));
     EXPECT_FALSE(HdChangeTracker::IsAnyPrimvarDirty(HdChangeTracker::DirtyTransform, id));
+
+    // Marking a prim's primvars dirty marks its points, normals and widths too.
+    HdChangeTracker tracker;
+    tracker.RprimInserted(id, HdChangeTracker::Clean);
+    tracker.MarkRprimDirty(id, HdChangeTracker::DirtyPrimvar);
+    const HdDirtyBits all = HdChangeTracker::DirtyPrimvar | HdChangeTracker::DirtyPoints
+        | HdChangeTracker::DirtyNormals | HdChangeTracker::DirtyWidths;
+    EXPECT_EQ(tracker.GetRprimDirtyBits(id) & all, all);
 }
 
 TEST(HdChangeTracker, AnInstancerChangeDirtiesWhatItInstances)

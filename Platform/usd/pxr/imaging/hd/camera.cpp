@@ -8,22 +8,23 @@ TF_DEFINE_PUBLIC_TOKENS(HdCameraTokens, HD_CAMERA_TOKENS);
 
 namespace {
 
-// Sets \p target from the camera parameter when it holds a T.
+// Sets \p target from the camera parameter unless it is empty. As in Hydra, a
+// value of another type posts a coding error and sets T().
 template <class T>
 void _Read(HdSceneDelegate* delegate, const SdfPath& id, const TfToken& name, T* target)
 {
     const VtValue value = delegate->GetCameraParamValue(id, name);
-    if (value.IsHolding<T>()) {
-        *target = value.UncheckedGet<T>();
+    if (!value.IsEmpty()) {
+        *target = value.Get<T>();
     }
 }
 
 } // namespace
 
 HdCamera::HdCamera(const SdfPath& id)
-    : HdSprim(id), _transform(1.0), _projection(Perspective), _horizontalAperture(2.0955f),
-      _verticalAperture(1.5291f), _horizontalApertureOffset(0.0f), _verticalApertureOffset(0.0f),
-      _focalLength(5.0f), _clippingRange(1.0f, 1000000.0f), _fStop(0.0f), _focusDistance(0.0f),
+    : HdSprim(id), _transform(1.0), _projection(Perspective), _horizontalAperture(0.0f),
+      _verticalAperture(0.0f), _horizontalApertureOffset(0.0f), _verticalApertureOffset(0.0f),
+      _focalLength(0.0f), _fStop(0.0f), _focusDistance(0.0f),
       _focusOn(false), _dofAspect(1.0f), _splitDiopterCount(0), _splitDiopterAngle(0.0f),
       _splitDiopterOffset1(0.0f), _splitDiopterWidth1(0.0f), _splitDiopterFocusDistance1(0.0f),
       _splitDiopterOffset2(0.0f), _splitDiopterWidth2(0.0f), _splitDiopterFocusDistance2(0.0f),

@@ -49,8 +49,9 @@ void HdChangeTracker::_MarkRprimDirtyLocked(const SdfPath& id, HdDirtyBits bits)
         TF_VERIFY(false, "Rprim Id Not Found: %s", id.GetText());
         return;
     }
-    // Nothing new: the prim's state and the versions stay as they are.
-    if ((bits & ~it->second) == 0) {
+    // Nothing new: the prim's state and the versions stay as they are
+    // (render tag and repr changes still count, as in Hydra).
+    if ((bits & ~it->second) == 0 && (bits & (DirtyRenderTag | DirtyRepr)) == 0) {
         return;
     }
     if (bits == InitRepr) {
@@ -69,6 +70,10 @@ void HdChangeTracker::_MarkRprimDirtyLocked(const SdfPath& id, HdDirtyBits bits)
     if (bits & DirtyRenderTag) {
         ++_rprimRenderTagVersion;
     }
+    // Render tags and reprs decide what is synced, as a scene edit does.
+    if (bits & (DirtyRenderTag | DirtyRepr)) {
+        ++_rprimIndexVersion;
+    }
 }
 
 void HdChangeTracker::MarkRprimDirty(const SdfPath& id, HdDirtyBits bits)
@@ -76,6 +81,10 @@ void HdChangeTracker::MarkRprimDirty(const SdfPath& id, HdDirtyBits bits)
     if (bits == Clean) {
         TF_CODING_ERROR("MarkRprimDirty called with bits == clean!");
         return;
+    }
+    // A primvar change may be any primvar, points, normals and widths too.
+    if (bits & DirtyPrimvar) {
+        bits |= DirtyPoints | DirtyNormals | DirtyWidths;
     }
     Lock lock(_mutex);
     _MarkRprimDirtyLocked(id, bits);
@@ -201,8 +210,13 @@ bool HdChangeTracker::IsSubdivTagsDirty(HdDirtyBits dirtyBits, const SdfPath&)
 
 bool HdChangeTracker::IsPrimvarDirty(HdDirtyBits dirtyBits, const SdfPath&, const TfToken& name)
 {
+    // Motion primvars change with the points they move.
     HdDirtyBits bit = Clean;
-    MarkPrimvarDirty(&bit, name);
+    if (name == HdTokens->velocities || name == HdTokens->accelerations || name == HdTokens->nonlinearSampleCount) {
+        bit = DirtyPoints;
+    } else {
+        MarkPrimvarDirty(&bit, name);
+    }
     return (dirtyBits & bit) != 0;
 }
 
@@ -359,11 +373,10 @@ void HdChangeTracker::_MarkInstancerDirtyLocked(const SdfPath& id, HdDirtyBits b
     it->second |= bits;
     ++_sceneStateVersion;
 
-    // Whatever uses this instancer sees it as a changed instancer.
+    // Whatever uses this instancer sees it as a changed instancer, and its
+    // transform and instance-index changes as such.
     HdDirtyBits toPropagate = DirtyInstancer;
-    if (bits & DirtyInstanceIndex) {
-        toPropagate |= DirtyInstanceIndex;
-    }
+    toPropagate |= bits & (DirtyTransform | DirtyInstanceIndex);
     const auto instancers = _instancerInstancerDependencies.find(id);
     if (instancers != _instancerInstancerDependencies.end()) {
         for (const SdfPath& dependent : instancers->second) {
@@ -374,6 +387,12 @@ void HdChangeTracker::_MarkInstancerDirtyLocked(const SdfPath& id, HdDirtyBits b
     if (rprims != _instancerRprimDependencies.end()) {
         for (const SdfPath& dependent : rprims->second) {
             _MarkRprimDirtyLocked(dependent, toPropagate);
+        }
+    }
+    const auto sprims = _instancerSprimDependencies.find(id);
+    if (sprims != _instancerSprimDependencies.end()) {
+        for (const SdfPath& dependent : sprims->second) {
+            _MarkSprimDirtyLocked(dependent, DirtyInstancer);
         }
     }
 }
@@ -398,42 +417,54 @@ void HdChangeTracker::MarkInstancerClean(const SdfPath& id, HdDirtyBits newBits)
     it->second = (it->second & Varying) | newBits;
 }
 
-void HdChangeTracker::AddInstancerRprimDependency(const SdfPath& instancerId, const SdfPath& rprimId)
+void HdChangeTracker::_AddDependency(_DependencyMap& map, const SdfPath& parent, const SdfPath& child)
 {
     Lock lock(_mutex);
-    _instancerRprimDependencies[instancerId].insert(rprimId);
+    map[parent].insert(child);
+}
+
+void HdChangeTracker::_RemoveDependency(_DependencyMap& map, const SdfPath& parent, const SdfPath& child)
+{
+    Lock lock(_mutex);
+    const auto it = map.find(parent);
+    if (it != map.end()) {
+        it->second.erase(child);
+        if (it->second.empty()) {
+            map.erase(it);
+        }
+    }
+}
+
+void HdChangeTracker::AddInstancerRprimDependency(const SdfPath& instancerId, const SdfPath& rprimId)
+{
+    _AddDependency(_instancerRprimDependencies, instancerId, rprimId);
 }
 
 void HdChangeTracker::RemoveInstancerRprimDependency(const SdfPath& instancerId, const SdfPath& rprimId)
 {
-    Lock lock(_mutex);
-    const auto it = _instancerRprimDependencies.find(instancerId);
-    if (it != _instancerRprimDependencies.end()) {
-        it->second.erase(rprimId);
-        if (it->second.empty()) {
-            _instancerRprimDependencies.erase(it);
-        }
-    }
+    _RemoveDependency(_instancerRprimDependencies, instancerId, rprimId);
 }
 
 void HdChangeTracker::AddInstancerInstancerDependency(const SdfPath& parentInstancerId,
                                                       const SdfPath& instancerId)
 {
-    Lock lock(_mutex);
-    _instancerInstancerDependencies[parentInstancerId].insert(instancerId);
+    _AddDependency(_instancerInstancerDependencies, parentInstancerId, instancerId);
 }
 
 void HdChangeTracker::RemoveInstancerInstancerDependency(const SdfPath& parentInstancerId,
                                                          const SdfPath& instancerId)
 {
-    Lock lock(_mutex);
-    const auto it = _instancerInstancerDependencies.find(parentInstancerId);
-    if (it != _instancerInstancerDependencies.end()) {
-        it->second.erase(instancerId);
-        if (it->second.empty()) {
-            _instancerInstancerDependencies.erase(it);
-        }
-    }
+    _RemoveDependency(_instancerInstancerDependencies, parentInstancerId, instancerId);
+}
+
+void HdChangeTracker::AddInstancerSprimDependency(const SdfPath& instancerId, const SdfPath& sprimId)
+{
+    _AddDependency(_instancerSprimDependencies, instancerId, sprimId);
+}
+
+void HdChangeTracker::RemoveInstancerSprimDependency(const SdfPath& instancerId, const SdfPath& sprimId)
+{
+    _RemoveDependency(_instancerSprimDependencies, instancerId, sprimId);
 }
 
 // -- Sprims and bprims ---------------------------------------------------------
@@ -467,6 +498,11 @@ void HdChangeTracker::MarkSprimDirty(const SdfPath& id, HdDirtyBits bits)
         return;
     }
     Lock lock(_mutex);
+    _MarkSprimDirtyLocked(id, bits);
+}
+
+void HdChangeTracker::_MarkSprimDirtyLocked(const SdfPath& id, HdDirtyBits bits)
+{
     const auto it = _sprimState.find(id);
     if (it == _sprimState.end()) {
         TF_VERIFY(false, "Sprim Id Not Found: %s", id.GetText());

@@ -206,6 +206,12 @@ public:
     void AddInstancerInstancerDependency(const SdfPath& parentInstancerId, const SdfPath& instancerId);
     HD_API
     void RemoveInstancerInstancerDependency(const SdfPath& parentInstancerId, const SdfPath& instancerId);
+    /// A sprim (a light) instanced by \p instancerId gets DirtyInstancer
+    /// when the instancer changes.
+    HD_API
+    void AddInstancerSprimDependency(const SdfPath& instancerId, const SdfPath& sprimId);
+    HD_API
+    void RemoveInstancerSprimDependency(const SdfPath& instancerId, const SdfPath& sprimId);
 
     // -- Sprims and bprims ----------------------------------------------------
 
@@ -266,6 +272,9 @@ private:
 
     void _MarkRprimDirtyLocked(const SdfPath& id, HdDirtyBits bits);
     void _MarkInstancerDirtyLocked(const SdfPath& id, HdDirtyBits bits);
+    void _MarkSprimDirtyLocked(const SdfPath& id, HdDirtyBits bits);
+    void _AddDependency(_DependencyMap& map, const SdfPath& parent, const SdfPath& child);
+    void _RemoveDependency(_DependencyMap& map, const SdfPath& parent, const SdfPath& child);
     HdDirtyBits _Get(const _IDStateMap& map, const SdfPath& id) const;
 
     mutable std::mutex _mutex;
@@ -276,6 +285,7 @@ private:
     _IDStateMap _bprimState;
     _DependencyMap _instancerRprimDependencies;
     _DependencyMap _instancerInstancerDependencies;
+    _DependencyMap _instancerSprimDependencies;
     std::unordered_map<TfToken, unsigned, TfToken::HashFunctor> _collectionState;
 
     std::atomic<unsigned> _sceneStateVersion{1};

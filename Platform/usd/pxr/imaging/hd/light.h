@@ -15,7 +15,7 @@ PXR_NAMESPACE_OPEN_SCOPE
 
 #define HD_LIGHT_TOKENS \
     (angle) (color) (colorTemperature) (enableColorTemperature) (exposure) (height) (intensity) \
-    (radius) (length) \
+    (radius) (length) (domeOffset) (ambient) (hasShadow) \
     ((textureFile, "texture:file")) \
     ((textureFormat, "texture:format")) \
     (width) (diffuse) (specular) (normalize) \
@@ -53,8 +53,20 @@ public:
         DirtyShadowParams = 1 << 2,
         DirtyCollection = 1 << 3,
         DirtyResource = 1 << 4,
-        AllDirty = (DirtyTransform | DirtyParams | DirtyShadowParams | DirtyCollection | DirtyResource)
+        DirtyInstancer = 1 << 16,
+        AllDirty = (DirtyTransform | DirtyParams | DirtyShadowParams | DirtyCollection | DirtyResource
+                    | DirtyInstancer)
     };
+
+    /// The instancer of this light, as _UpdateInstancer last read it.
+    const SdfPath& GetInstancerId() const { return _instancerId; }
+
+    /// Reads the instancer id from \p sceneDelegate when DirtyInstancer is set.
+    HD_API
+    void _UpdateInstancer(HdSceneDelegate* sceneDelegate, HdDirtyBits* dirtyBits);
+
+private:
+    SdfPath _instancerId;
 };
 
 PXR_NAMESPACE_CLOSE_SCOPE

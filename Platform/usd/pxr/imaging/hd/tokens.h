@@ -58,7 +58,7 @@ PXR_NAMESPACE_OPEN_SCOPE
     (surface) (displacement) (volume) (light) (lightFilter) (imageShader)
 
 #define HD_RENDERTAG_TOKENS \
-    (geometry) (guide) (hidden) (proxy) (render)
+    (geometry) (guide) (hidden) (proxy) (render) (widget)
 
 #define HD_RENDER_CONTEXT_TOKENS \
     ((universal, ""))
@@ -68,7 +68,7 @@ PXR_NAMESPACE_OPEN_SCOPE
 
 #define HD_RPRIMTYPE_TOKENS \
     (capsule) (capsule_1) (cone) (cube) (cylinder) (cylinder_1) (geomSubset) (mesh) (tetMesh) \
-    (nurbsPatch) (basisCurves) (nurbsCurves) (plane) (points) (sphere) (volume) (model)
+    (nurbsPatch) (basisCurves) (nurbsCurves) (points) (sphere) (volume) (model)
 
 #define HD_LIGHT_TYPE_TOKENS \
     (cylinderLight) (diskLight) (distantLight) (domeLight) (light) (meshLight) (pluginLight) \
@@ -91,7 +91,7 @@ PXR_NAMESPACE_OPEN_SCOPE
     HD_RPRIMTYPE_TOKENS \
     HD_SPRIMTYPE_TOKENS \
     HD_BPRIMTYPE_TOKENS \
-    (renderPass) (task)
+    (renderPass)
 
 #define HD_PRIMVAR_ROLE_TOKENS \
     ((none, "")) (color) (vector) (normal) (point) (textureCoordinate)
