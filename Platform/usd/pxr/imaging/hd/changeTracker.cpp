@@ -1,5 +1,7 @@
 #include "pxr/imaging/hd/changeTracker.h"
 
+#include "pxr/imaging/hd/renderIndex.h"
+#include "pxr/imaging/hd/sceneDelegate.h"
 #include "pxr/imaging/hd/tokens.h"
 #include "pxr/base/tf/diagnostic.h"
 
@@ -626,6 +628,24 @@ unsigned HdChangeTracker::GetBprimIndexVersion() const
 unsigned HdChangeTracker::GetInstancerIndexVersion() const
 {
     return _instancerIndexVersion;
+}
+
+void Hd_UpdateInstancerDependency(HdSceneDelegate* sceneDelegate, const SdfPath& primId, SdfPath* instancerId,
+                                  void (HdChangeTracker::*add)(const SdfPath&, const SdfPath&),
+                                  void (HdChangeTracker::*remove)(const SdfPath&, const SdfPath&))
+{
+    const SdfPath newId = sceneDelegate->GetInstancerId(primId);
+    if (newId == *instancerId) {
+        return;
+    }
+    HdChangeTracker& tracker = sceneDelegate->GetRenderIndex().GetChangeTracker();
+    if (!instancerId->IsEmpty()) {
+        (tracker.*remove)(*instancerId, primId);
+    }
+    if (!newId.IsEmpty()) {
+        (tracker.*add)(newId, primId);
+    }
+    *instancerId = newId;
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

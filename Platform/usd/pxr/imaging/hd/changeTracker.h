@@ -300,6 +300,16 @@ private:
     std::atomic<unsigned> _allCollectionsVersion{1};
 };
 
+class HdSceneDelegate;
+
+/// What HdRprim::_UpdateInstancer and HdLight::_UpdateInstancer share: reads
+/// \p primId's instancer from \p sceneDelegate into \p instancerId and moves
+/// the prim's dependency (\p add, \p remove) from the old instancer to it.
+HD_API
+void Hd_UpdateInstancerDependency(HdSceneDelegate* sceneDelegate, const SdfPath& primId, SdfPath* instancerId,
+                                  void (HdChangeTracker::*add)(const SdfPath&, const SdfPath&),
+                                  void (HdChangeTracker::*remove)(const SdfPath&, const SdfPath&));
+
 PXR_NAMESPACE_CLOSE_SCOPE
 
 #endif

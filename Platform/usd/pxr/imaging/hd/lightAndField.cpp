@@ -5,8 +5,6 @@
 #include "pxr/imaging/hd/light.h"
 
 #include "pxr/imaging/hd/changeTracker.h"
-#include "pxr/imaging/hd/renderIndex.h"
-#include "pxr/imaging/hd/sceneDelegate.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
 
@@ -18,21 +16,11 @@ HdLight::~HdLight() = default;
 
 void HdLight::_UpdateInstancer(HdSceneDelegate* sceneDelegate, HdDirtyBits* dirtyBits)
 {
-    if (!(*dirtyBits & DirtyInstancer)) {
-        return;
+    if (*dirtyBits & DirtyInstancer) {
+        Hd_UpdateInstancerDependency(sceneDelegate, GetId(), &_instancerId,
+                                     &HdChangeTracker::AddInstancerSprimDependency,
+                                     &HdChangeTracker::RemoveInstancerSprimDependency);
     }
-    const SdfPath instancerId = sceneDelegate->GetInstancerId(GetId());
-    if (instancerId == _instancerId) {
-        return;
-    }
-    HdChangeTracker& tracker = sceneDelegate->GetRenderIndex().GetChangeTracker();
-    if (!_instancerId.IsEmpty()) {
-        tracker.RemoveInstancerSprimDependency(_instancerId, GetId());
-    }
-    if (!instancerId.IsEmpty()) {
-        tracker.AddInstancerSprimDependency(instancerId, GetId());
-    }
-    _instancerId = instancerId;
 }
 
 HdField::HdField(const SdfPath& id) : HdBprim(id) {}

@@ -110,21 +110,11 @@ void HdRprim::_UpdateVisibility(HdSceneDelegate* sceneDelegate, HdDirtyBits* dir
 
 void HdRprim::_UpdateInstancer(HdSceneDelegate* sceneDelegate, HdDirtyBits* dirtyBits)
 {
-    if (!HdChangeTracker::IsInstancerDirty(*dirtyBits, GetId())) {
-        return;
+    if (HdChangeTracker::IsInstancerDirty(*dirtyBits, GetId())) {
+        Hd_UpdateInstancerDependency(sceneDelegate, GetId(), &_instancerId,
+                                     &HdChangeTracker::AddInstancerRprimDependency,
+                                     &HdChangeTracker::RemoveInstancerRprimDependency);
     }
-    const SdfPath instancerId = sceneDelegate->GetInstancerId(GetId());
-    if (instancerId == _instancerId) {
-        return;
-    }
-    HdChangeTracker& tracker = sceneDelegate->GetRenderIndex().GetChangeTracker();
-    if (!_instancerId.IsEmpty()) {
-        tracker.RemoveInstancerRprimDependency(_instancerId, GetId());
-    }
-    if (!instancerId.IsEmpty()) {
-        tracker.AddInstancerRprimDependency(instancerId, GetId());
-    }
-    _instancerId = instancerId;
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE
