@@ -15,14 +15,18 @@
 #include "pxr/imaging/hd/tokens.h"
 #include "pxr/imaging/hd/types.h"
 #include "pxr/base/gf/matrix4d.h"
+#include "pxr/base/gf/matrix4f.h"
+#include "pxr/base/gf/quatd.h"
 #include "pxr/base/gf/quatf.h"
 #include "pxr/base/gf/vec3f.h"
+#include "pxr/base/gf/vec3h.h"
 #include "pxr/base/tf/enum.h"
 #include "pxr/base/tf/errorMark.h"
 #include "pxr/base/vt/array.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -399,12 +403,73 @@ TEST(HdResampleRawTimeSamples, ClampsMatchesAndBlends)
     mark.Clear();
 }
 
-TEST(HdResampleNeighbors, BlendsArraysOfEqualLengthAndHoldsOtherValues)
+TEST(HdResampleNeighbors, BlendsWhatUsdInterpolatesLinearly)
 {
-    const VtValue a(VtVec3fArray{GfVec3f(0.0f)});
-    const VtValue b(VtVec3fArray{GfVec3f(2.0f)});
-    EXPECT_EQ(HdResampleNeighbors(0.5f, a, b), VtValue(VtVec3fArray{GfVec3f(1.0f)}));
-    const VtValue s0(std::string("a")), s1(std::string("b"));
-    EXPECT_EQ(HdResampleNeighbors(0.5f, s0, s1), s0);
-    EXPECT_EQ(HdResampleNeighbors(1.0f, s0, s1), s1);
+    struct Case {
+        const char* name;
+        VtValue v0, v1, expected;
+    };
+    const Case cases[] = {
+        {"points", VtValue(VtVec3fArray{GfVec3f(0.0f)}), VtValue(VtVec3fArray{GfVec3f(2.0f)}),
+         VtValue(VtVec3fArray{GfVec3f(1.0f)})},
+        {"double", VtValue(1.0), VtValue(3.0), VtValue(2.0)},
+        {"half vector", VtValue(GfVec3h(1.0f)), VtValue(GfVec3h(3.0f)), VtValue(GfVec3h(2.0f))},
+        {"double matrix", VtValue(GfMatrix4d(1.0)), VtValue(GfMatrix4d(3.0)), VtValue(GfMatrix4d(2.0))},
+        // Float matrices, strings and integers are held at the first value.
+        {"float matrix", VtValue(GfMatrix4f(1.0f)), VtValue(GfMatrix4f(3.0f)), VtValue(GfMatrix4f(1.0f))},
+        {"float matrix array", VtValue(VtMatrix4fArray{GfMatrix4f(1.0f)}),
+         VtValue(VtMatrix4fArray{GfMatrix4f(3.0f)}), VtValue(VtMatrix4fArray{GfMatrix4f(1.0f)})},
+        {"string", VtValue(std::string("a")), VtValue(std::string("b")), VtValue(std::string("a"))},
+        {"int", VtValue(1), VtValue(3), VtValue(1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HdResampleNeighbors(0.5f, c.v0, c.v1), c.expected) << c.name;
+    }
+
+    TfErrorMark mark;
+    EXPECT_EQ(HdResampleNeighbors(0.5f, VtValue(1.0f), VtValue(2.0)), VtValue(1.0f));
+    EXPECT_FALSE(mark.IsClean()) << "mismatched types";
+    mark.Clear();
+}
+
+TEST(HdResampleNeighbors, OnlyFloatQuaternionsAreSlerped)
+{
+    const GfVec3d x(1.0, 0.0, 0.0);
+    const GfQuatf f = HdResampleNeighbors(0.5f, GfQuatf(1.0f), GfQuatf(0.0f, GfVec3f(x)));
+    EXPECT_NEAR(f.GetReal(), std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(f.GetImaginary()[0], std::sqrt(0.5), 1e-6);
+    // Half and double quaternions blend linearly, unnormalised.
+    EXPECT_EQ(HdResampleNeighbors(0.5f, GfQuatd(1.0), GfQuatd(0.0, x)), GfQuatd(0.5, GfVec3d(0.5, 0.0, 0.0)));
+    EXPECT_EQ(HdResampleNeighbors(0.5f, VtValue(GfQuatd(1.0)), VtValue(GfQuatd(0.0, x))),
+              VtValue(GfQuatd(0.5, GfVec3d(0.5, 0.0, 0.0))));
+}
+
+TEST(HdTimeSampleArray, ResizeIsExactAndUnboxingTakesOnlyArraysOfTheType)
+{
+    HdTimeSampleArray<VtValue, 4> box;
+    box.Resize(2);
+    EXPECT_EQ(box.times.size(), 2u);
+    box.times[0] = 0.0f;
+    box.times[1] = 1.0f;
+    box.values[0] = VtValue(VtFloatArray{1.0f});
+    box.values[1] = VtValue(VtDoubleArray{2.0});
+
+    HdTimeSampleArray<VtFloatArray, 4> floats;
+    EXPECT_FALSE(floats.UnboxFrom(box)) << "no cast from double arrays";
+    ASSERT_EQ(floats.count, 2u);
+    EXPECT_EQ(floats.values[0], VtFloatArray{1.0f});
+    EXPECT_TRUE(floats.values[1].empty());
+    EXPECT_EQ(floats.times[1], 1.0f);
+
+    box.values[1] = VtValue(VtFloatArray());
+    EXPECT_FALSE(floats.UnboxFrom(box)) << "an empty array is not taken";
+
+    // A single value is never an array, so it is never taken.
+    HdTimeSampleArray<VtValue, 4> scalars;
+    scalars.Resize(1);
+    scalars.values[0] = VtValue(1.5f);
+    HdTimeSampleArray<float, 4> unboxed;
+    EXPECT_FALSE(unboxed.UnboxFrom(scalars));
+    EXPECT_EQ(unboxed.count, 1u);
+    EXPECT_EQ(unboxed.values[0], 0.0f);
 }

@@ -132,6 +132,31 @@ size_t HdSceneDelegate::SampleTransform(const SdfPath& id, size_t maxSampleCount
     return _SampleNow(maxSampleCount, sampleTimes, sampleValues, [&] { return GetTransform(id); });
 }
 
+size_t HdSceneDelegate::SampleTransform(const SdfPath& id, float, float, size_t maxSampleCount, float* sampleTimes,
+                                        GfMatrix4d* sampleValues)
+{
+    return SampleTransform(id, maxSampleCount, sampleTimes, sampleValues);
+}
+
+size_t HdSceneDelegate::SampleInstancerTransform(const SdfPath& instancerId, float, float, size_t maxSampleCount,
+                                                 float* sampleTimes, GfMatrix4d* sampleValues)
+{
+    return SampleInstancerTransform(instancerId, maxSampleCount, sampleTimes, sampleValues);
+}
+
+size_t HdSceneDelegate::SamplePrimvar(const SdfPath& id, const TfToken& key, float, float, size_t maxSampleCount,
+                                      float* sampleTimes, VtValue* sampleValues)
+{
+    return SamplePrimvar(id, key, maxSampleCount, sampleTimes, sampleValues);
+}
+
+size_t HdSceneDelegate::SampleIndexedPrimvar(const SdfPath& id, const TfToken& key, float, float,
+                                             size_t maxSampleCount, float* sampleTimes, VtValue* sampleValues,
+                                             VtIntArray* sampleIndices)
+{
+    return SampleIndexedPrimvar(id, key, maxSampleCount, sampleTimes, sampleValues, sampleIndices);
+}
+
 size_t HdSceneDelegate::SampleInstancerTransform(const SdfPath& instancerId, size_t maxSampleCount,
                                                  float* sampleTimes, GfMatrix4d* sampleValues)
 {

@@ -304,31 +304,57 @@ public:
     // -- Motion samples -------------------------------------------------------
     // Each fills up to maxSampleCount samples and returns how many there
     // are (possibly more than it filled). The defaults give one sample at
-    // time 0: the current value.
+    // time 0: the current value. The forms with a shutter interval default
+    // to those without it.
 
     HD_API
     virtual size_t SampleTransform(const SdfPath& id, size_t maxSampleCount, float* sampleTimes,
                                    GfMatrix4d* sampleValues);
+    HD_API
+    virtual size_t SampleTransform(const SdfPath& id, float startTime, float endTime, size_t maxSampleCount,
+                                   float* sampleTimes, GfMatrix4d* sampleValues);
     template <unsigned int CAPACITY>
     void SampleTransform(const SdfPath& id, HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa);
+    template <unsigned int CAPACITY>
+    void SampleTransform(const SdfPath& id, float startTime, float endTime,
+                         HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa);
 
     HD_API
     virtual size_t SampleInstancerTransform(const SdfPath& instancerId, size_t maxSampleCount, float* sampleTimes,
                                             GfMatrix4d* sampleValues);
+    HD_API
+    virtual size_t SampleInstancerTransform(const SdfPath& instancerId, float startTime, float endTime,
+                                            size_t maxSampleCount, float* sampleTimes, GfMatrix4d* sampleValues);
     template <unsigned int CAPACITY>
     void SampleInstancerTransform(const SdfPath& instancerId, HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa);
+    template <unsigned int CAPACITY>
+    void SampleInstancerTransform(const SdfPath& instancerId, float startTime, float endTime,
+                                  HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa);
 
     HD_API
     virtual size_t SamplePrimvar(const SdfPath& id, const TfToken& key, size_t maxSampleCount, float* sampleTimes,
                                  VtValue* sampleValues);
+    HD_API
+    virtual size_t SamplePrimvar(const SdfPath& id, const TfToken& key, float startTime, float endTime,
+                                 size_t maxSampleCount, float* sampleTimes, VtValue* sampleValues);
     template <unsigned int CAPACITY>
     void SamplePrimvar(const SdfPath& id, const TfToken& key, HdTimeSampleArray<VtValue, CAPACITY>* sa);
+    template <unsigned int CAPACITY>
+    void SamplePrimvar(const SdfPath& id, const TfToken& key, float startTime, float endTime,
+                       HdTimeSampleArray<VtValue, CAPACITY>* sa);
 
     HD_API
     virtual size_t SampleIndexedPrimvar(const SdfPath& id, const TfToken& key, size_t maxSampleCount,
                                         float* sampleTimes, VtValue* sampleValues, VtIntArray* sampleIndices);
+    HD_API
+    virtual size_t SampleIndexedPrimvar(const SdfPath& id, const TfToken& key, float startTime, float endTime,
+                                        size_t maxSampleCount, float* sampleTimes, VtValue* sampleValues,
+                                        VtIntArray* sampleIndices);
     template <unsigned int CAPACITY>
     void SampleIndexedPrimvar(const SdfPath& id, const TfToken& key,
+                              HdIndexedTimeSampleArray<VtValue, CAPACITY>* sa);
+    template <unsigned int CAPACITY>
+    void SampleIndexedPrimvar(const SdfPath& id, const TfToken& key, float startTime, float endTime,
                               HdIndexedTimeSampleArray<VtValue, CAPACITY>* sa);
 
     // -- Instancer prototypes -------------------------------------------------
@@ -408,74 +434,104 @@ private:
     SdfPath _delegateID;
 };
 
-// The wrappers ask once with the array's capacity and, when more samples
-// are authored, once more with room for all of them.
+/// What the sampling wrappers share: asks \p sample (maximum count, times,
+/// values) once with room for CAPACITY samples and, when more are authored,
+/// once more with room for all of them. An array reused after a smaller
+/// Resize is given room for CAPACITY first (Hydra's wrappers would write
+/// past it).
+template <unsigned int CAPACITY, class Array, class SampleFn>
+void Hd_SampleIntoArray(Array* sa, SampleFn sample)
+{
+    if (sa->times.size() < CAPACITY) {
+        sa->Resize(CAPACITY);
+    }
+    const size_t authored = sample(CAPACITY, sa);
+    if (authored > CAPACITY) {
+        sa->Resize(static_cast<unsigned int>(authored));
+        const size_t again = sample(authored, sa);
+        TF_VERIFY(authored == again);
+    }
+    sa->count = authored;
+}
 
 template <unsigned int CAPACITY>
 void HdSceneDelegate::SampleTransform(const SdfPath& id, HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa)
 {
-    const size_t authored = SampleTransform(id, CAPACITY, sa->times.data(), sa->values.data());
-    if (authored > CAPACITY) {
-        sa->Resize(static_cast<unsigned int>(authored));
-        const size_t again = SampleTransform(id, authored, sa->times.data(), sa->values.data());
-        TF_VERIFY(authored == again);
-    }
-    sa->count = authored;
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<GfMatrix4d, CAPACITY>* a) {
+        return SampleTransform(id, max, a->times.data(), a->values.data());
+    });
+}
+
+template <unsigned int CAPACITY>
+void HdSceneDelegate::SampleTransform(const SdfPath& id, float startTime, float endTime,
+                                      HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa)
+{
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<GfMatrix4d, CAPACITY>* a) {
+        return SampleTransform(id, startTime, endTime, max, a->times.data(), a->values.data());
+    });
 }
 
 template <unsigned int CAPACITY>
 void HdSceneDelegate::SampleInstancerTransform(const SdfPath& instancerId,
                                                HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa)
 {
-    const size_t authored = SampleInstancerTransform(instancerId, CAPACITY, sa->times.data(), sa->values.data());
-    if (authored > CAPACITY) {
-        sa->Resize(static_cast<unsigned int>(authored));
-        const size_t again = SampleInstancerTransform(instancerId, authored, sa->times.data(), sa->values.data());
-        TF_VERIFY(authored == again);
-    }
-    sa->count = authored;
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<GfMatrix4d, CAPACITY>* a) {
+        return SampleInstancerTransform(instancerId, max, a->times.data(), a->values.data());
+    });
+}
+
+template <unsigned int CAPACITY>
+void HdSceneDelegate::SampleInstancerTransform(const SdfPath& instancerId, float startTime, float endTime,
+                                               HdTimeSampleArray<GfMatrix4d, CAPACITY>* sa)
+{
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<GfMatrix4d, CAPACITY>* a) {
+        return SampleInstancerTransform(instancerId, startTime, endTime, max, a->times.data(), a->values.data());
+    });
 }
 
 template <unsigned int CAPACITY>
 void HdSceneDelegate::SamplePrimvar(const SdfPath& id, const TfToken& key, HdTimeSampleArray<VtValue, CAPACITY>* sa)
 {
-    const size_t authored = SamplePrimvar(id, key, CAPACITY, sa->times.data(), sa->values.data());
-    if (authored > CAPACITY) {
-        sa->Resize(static_cast<unsigned int>(authored));
-        const size_t again = SamplePrimvar(id, key, authored, sa->times.data(), sa->values.data());
-        TF_VERIFY(authored == again);
-    }
-    sa->count = authored;
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<VtValue, CAPACITY>* a) {
+        return SamplePrimvar(id, key, max, a->times.data(), a->values.data());
+    });
+}
+
+template <unsigned int CAPACITY>
+void HdSceneDelegate::SamplePrimvar(const SdfPath& id, const TfToken& key, float startTime, float endTime,
+                                    HdTimeSampleArray<VtValue, CAPACITY>* sa)
+{
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<VtValue, CAPACITY>* a) {
+        return SamplePrimvar(id, key, startTime, endTime, max, a->times.data(), a->values.data());
+    });
 }
 
 template <unsigned int CAPACITY>
 void HdSceneDelegate::SampleIndexedPrimvar(const SdfPath& id, const TfToken& key,
                                            HdIndexedTimeSampleArray<VtValue, CAPACITY>* sa)
 {
-    const size_t authored =
-        SampleIndexedPrimvar(id, key, CAPACITY, sa->times.data(), sa->values.data(), sa->indices.data());
-    if (authored > CAPACITY) {
-        sa->Resize(static_cast<unsigned int>(authored));
-        const size_t again =
-            SampleIndexedPrimvar(id, key, authored, sa->times.data(), sa->values.data(), sa->indices.data());
-        TF_VERIFY(authored == again);
-    }
-    sa->count = authored;
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdIndexedTimeSampleArray<VtValue, CAPACITY>* a) {
+        return SampleIndexedPrimvar(id, key, max, a->times.data(), a->values.data(), a->indices.data());
+    });
+}
+
+template <unsigned int CAPACITY>
+void HdSceneDelegate::SampleIndexedPrimvar(const SdfPath& id, const TfToken& key, float startTime, float endTime,
+                                           HdIndexedTimeSampleArray<VtValue, CAPACITY>* sa)
+{
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdIndexedTimeSampleArray<VtValue, CAPACITY>* a) {
+        return SampleIndexedPrimvar(id, key, startTime, endTime, max, a->times.data(), a->values.data(),
+                                    a->indices.data());
+    });
 }
 
 template <unsigned int CAPACITY>
 void HdSceneDelegate::SampleExtComputationInput(const SdfPath& computationId, const TfToken& input,
                                                 HdTimeSampleArray<VtValue, CAPACITY>* sa)
 {
-    const size_t authored =
-        SampleExtComputationInput(computationId, input, CAPACITY, sa->times.data(), sa->values.data());
-    if (authored > CAPACITY) {
-        sa->Resize(static_cast<unsigned int>(authored));
-        const size_t again =
-            SampleExtComputationInput(computationId, input, authored, sa->times.data(), sa->values.data());
-        TF_VERIFY(authored == again);
-    }
-    sa->count = authored;
+    Hd_SampleIntoArray<CAPACITY>(sa, [&](size_t max, HdTimeSampleArray<VtValue, CAPACITY>* a) {
+        return SampleExtComputationInput(computationId, input, max, a->times.data(), a->values.data());
+    });
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

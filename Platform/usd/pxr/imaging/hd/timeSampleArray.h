@@ -7,17 +7,14 @@
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/api.h"
 #include "pxr/base/gf/math.h"
-#include "pxr/base/gf/quatd.h"
 #include "pxr/base/gf/quatf.h"
-#include "pxr/base/gf/quath.h"
 #include "pxr/base/tf/diagnostic.h"
+#include "pxr/base/tf/smallVector.h"
 #include "pxr/base/vt/array.h"
-#include "pxr/base/vt/types.h"
 #include "pxr/base/vt/value.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <utility>
 
 PXR_NAMESPACE_OPEN_SCOPE
 
@@ -28,21 +25,15 @@ inline T HdResampleNeighbors(float alpha, const T& v0, const T& v1)
     return GfLerp(alpha, v0, v1);
 }
 
-inline GfQuatd HdResampleNeighbors(float alpha, const GfQuatd& v0, const GfQuatd& v1)
-{
-    return GfSlerp(double(alpha), v0, v1);
-}
+/// Only float quaternions are slerped, as in Hydra: half and double ones
+/// blend linearly, unnormalised, through the template above.
 inline GfQuatf HdResampleNeighbors(float alpha, const GfQuatf& v0, const GfQuatf& v1)
 {
     return GfSlerp(double(alpha), v0, v1);
 }
-inline GfQuath HdResampleNeighbors(float alpha, const GfQuath& v0, const GfQuath& v1)
-{
-    return GfSlerp(double(alpha), v0, v1);
-}
 
-/// Element by element; arrays of different lengths cannot be blended, so
-/// that is a coding error and \p v0 is returned.
+/// Element by element. Arrays of different lengths cannot be blended: a
+/// coding error, and \p v0 is returned (Hydra reads past the shorter one).
 template <typename T>
 inline VtArray<T> HdResampleNeighbors(float alpha, const VtArray<T>& v0, const VtArray<T>& v1)
 {
@@ -57,8 +48,10 @@ inline VtArray<T> HdResampleNeighbors(float alpha, const VtArray<T>& v0, const V
     return r;
 }
 
-/// Blends the value types Hydra interpolates; other values (and values of
-/// two different types) are held: \p v0 before \p v1, \p v1 from alpha 1 on.
+/// Blends the value types USD interpolates linearly (reals, half, float and
+/// double vectors, 3x3 and 4x4 double matrices, quaternions and arrays of
+/// these); any other value gives \p v0, and values of two different types
+/// also post a coding error.
 HD_API
 VtValue HdResampleNeighbors(float alpha, const VtValue& v0, const VtValue& v1);
 
@@ -131,57 +124,61 @@ std::pair<T, VtIntArray> HdResampleRawTimeSamples(float u, size_t numSamples, co
 /// the number in use.
 template <typename TYPE, unsigned int CAPACITY>
 struct HdTimeSampleArray {
-    HdTimeSampleArray() : times(CAPACITY), values(CAPACITY), count(0) {}
+    HdTimeSampleArray()
+    {
+        times.resize(CAPACITY);
+        values.resize(CAPACITY);
+        count = 0;
+    }
     virtual ~HdTimeSampleArray() = default;
 
     HdTimeSampleArray(const HdTimeSampleArray&) = default;
     HdTimeSampleArray& operator=(const HdTimeSampleArray&) = default;
 
-    /// Room for \p newSize samples; count becomes newSize. The storage
-    /// never shrinks below CAPACITY, so the sampling calls may always fill
-    /// CAPACITY samples; read the first count of them.
+    /// Exactly \p newSize samples; count becomes newSize.
     virtual void Resize(unsigned int newSize)
     {
-        const size_t room = std::max<size_t>(newSize, CAPACITY);
-        times.resize(room);
-        values.resize(room);
+        times.resize(newSize);
+        values.resize(newSize);
         count = newSize;
     }
 
     /// The value at time \p u.
     TYPE Resample(float u) const { return HdResampleRawTimeSamples(u, count, times.data(), values.data()); }
 
-    /// Takes the samples of \p box whose values hold TYPE (or cast to it);
-    /// false, leaving this array empty, when one does not.
+    /// Takes the samples of \p box, keeping its count. As in Hydra, a value
+    /// is taken only when it holds TYPE and is a non-empty array; any other
+    /// gives TYPE() and makes the result false.
     bool UnboxFrom(const HdTimeSampleArray<VtValue, CAPACITY>& box)
     {
+        bool taken = true;
         Resize(static_cast<unsigned int>(box.count));
-        std::copy(box.times.begin(), box.times.begin() + box.count, times.begin());
+        times = box.times;
         for (size_t i = 0; i < box.count; ++i) {
-            const VtValue v = VtValue::Cast<TYPE>(box.values[i]);
-            if (!v.IsHolding<TYPE>()) {
-                Resize(0);
-                return false;
+            if (box.values[i].template IsHolding<TYPE>() && box.values[i].GetArraySize() > 0) {
+                values[i] = box.values[i].template UncheckedGet<TYPE>();
+            } else {
+                values[i] = TYPE();
+                taken = false;
             }
-            values[i] = v.UncheckedGet<TYPE>();
         }
-        return true;
+        return taken;
     }
 
-    std::vector<float> times;
-    std::vector<TYPE> values;
     size_t count;
+    TfSmallVector<float, CAPACITY> times;
+    TfSmallVector<TYPE, CAPACITY> values;
 };
 
 /// Time samples of an indexed primvar: each value with its indices.
 template <typename TYPE, unsigned int CAPACITY>
 struct HdIndexedTimeSampleArray : public HdTimeSampleArray<TYPE, CAPACITY> {
-    HdIndexedTimeSampleArray() : HdTimeSampleArray<TYPE, CAPACITY>(), indices(CAPACITY) {}
+    HdIndexedTimeSampleArray() : HdTimeSampleArray<TYPE, CAPACITY>() { indices.resize(CAPACITY); }
 
     void Resize(unsigned int newSize) override
     {
         HdTimeSampleArray<TYPE, CAPACITY>::Resize(newSize);
-        indices.resize(std::max<size_t>(newSize, CAPACITY));
+        indices.resize(newSize);
     }
 
     std::pair<TYPE, VtIntArray> ResampleIndexed(float u) const
@@ -189,16 +186,15 @@ struct HdIndexedTimeSampleArray : public HdTimeSampleArray<TYPE, CAPACITY> {
         return HdResampleRawTimeSamples(u, this->count, this->times.data(), this->values.data(), indices.data());
     }
 
+    /// As HdTimeSampleArray::UnboxFrom, with the indices.
     bool UnboxFrom(const HdIndexedTimeSampleArray<VtValue, CAPACITY>& box)
     {
-        if (!HdTimeSampleArray<TYPE, CAPACITY>::UnboxFrom(box)) {
-            return false;
-        }
-        std::copy(box.indices.begin(), box.indices.begin() + box.count, indices.begin());
-        return true;
+        const bool taken = HdTimeSampleArray<TYPE, CAPACITY>::UnboxFrom(box);
+        indices = box.indices;
+        return taken;
     }
 
-    std::vector<VtIntArray> indices;
+    TfSmallVector<VtIntArray, CAPACITY> indices;
 };
 
 PXR_NAMESPACE_CLOSE_SCOPE
