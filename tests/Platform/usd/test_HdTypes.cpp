@@ -351,6 +351,10 @@ TEST(HdParsedAovToken, SplitsTheNamespace)
         {"primvars:st", "st", true, false, false},
         {"lpe:C.*L", "C.*L", false, true, false},
         {"shader:diffuse", "diffuse", false, false, true},
+        // A namespace alone is a plain AOV.
+        {"primvars:", "primvars:", false, false, false},
+        {"lpe:", "lpe:", false, false, false},
+        {"shader:", "shader:", false, false, false},
     };
     for (const Case& c : cases) {
         const HdParsedAovToken parsed{TfToken(c.aov)};

@@ -9,6 +9,7 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
+class GfBBox3d;
 class GfMatrix3d;
 class GfMatrix3f;
 class GfMatrix4d;

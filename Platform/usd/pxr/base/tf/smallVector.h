@@ -25,7 +25,7 @@ public:
     using value_type = T;
     using reference = T &;
     using const_reference = const T &;
-    using size_type = uint32_t;
+    using size_type = std::size_t;
     using difference_type = std::ptrdiff_t;
     using iterator = T *;
     using const_iterator = const T *;
@@ -38,7 +38,7 @@ public:
     TfSmallVector() = default;
 
     explicit TfSmallVector(size_type n) { resize(n); }
-    TfSmallVector(size_type n, const value_type &v) { assign(n, v); }
+    TfSmallVector(size_type n, const value_type &v) { resize(n, v); }
     TfSmallVector(size_type n, DefaultInitTag)
     {
         reserve(n);
@@ -118,18 +118,10 @@ public:
         }
     }
 
-    void assign(size_type n, const value_type &v)
-    {
-        clear();
-        reserve(n);
-        for (size_type i = 0; i < n; ++i) {
-            new (data() + i) value_type(v);
-        }
-        _size = n;
-    }
+    void assign(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
 
     template <typename... Args>
-    reference emplace_back(Args &&...args)
+    void emplace_back(Args &&...args)
     {
         if (_size == _capacity) {
             // args may refer to an element of this vector: build first.
@@ -139,7 +131,7 @@ public:
         } else {
             new (data() + _size) value_type(std::forward<Args>(args)...);
         }
-        return data()[_size++];
+        ++_size;
     }
 
     void push_back(const value_type &v) { emplace_back(v); }
@@ -150,26 +142,11 @@ public:
         data()[--_size].~value_type();
     }
 
-    template <typename... Args>
-    iterator emplace(const_iterator pos, Args &&...args)
-    {
-        const size_type index = size_type(pos - begin());
-        emplace_back(std::forward<Args>(args)...);
-        std::rotate(begin() + index, end() - 1, end());
-        return begin() + index;
-    }
-
-    iterator insert(const_iterator pos, const value_type &v)
-    {
-        return emplace(pos, v);
-    }
-    iterator insert(const_iterator pos, value_type &&v)
-    {
-        return emplace(pos, std::move(v));
-    }
+    iterator insert(const_iterator pos, const value_type &v) { return _InsertOne(pos, v); }
+    iterator insert(const_iterator pos, value_type &&v) { return _InsertOne(pos, std::move(v)); }
 
     template <typename It, typename = typename std::iterator_traits<It>::iterator_category>
-    iterator insert(const_iterator pos, It first, It last)
+    void insert(iterator pos, It first, It last)
     {
         const size_type index = size_type(pos - begin());
         const size_type oldSize = _size;
@@ -177,8 +154,8 @@ public:
             push_back(*first);
         }
         std::rotate(begin() + index, begin() + oldSize, end());
-        return begin() + index;
     }
+    void insert(iterator pos, std::initializer_list<T> values) { insert(pos, values.begin(), values.end()); }
 
     iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
 
@@ -245,8 +222,10 @@ public:
     const_iterator cend() const { return data() + _size; }
     reverse_iterator rbegin() { return reverse_iterator(end()); }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator crbegin() const { return rbegin(); }
     reverse_iterator rend() { return reverse_iterator(begin()); }
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    const_reverse_iterator crend() const { return rend(); }
 
     reference front() { return data()[0]; }
     const_reference front() const { return data()[0]; }
@@ -272,6 +251,15 @@ public:
     bool operator!=(const TfSmallVector &rhs) const { return !(*this == rhs); }
 
 private:
+    template <typename V>
+    iterator _InsertOne(const_iterator pos, V &&v)
+    {
+        const size_type index = size_type(pos - begin());
+        emplace_back(std::forward<V>(v));
+        std::rotate(begin() + index, end() - 1, end());
+        return begin() + index;
+    }
+
     static size_type _NextCapacity(size_type needed)
     {
         return std::max<size_type>(needed, 2 * std::max<size_type>(N, 1));

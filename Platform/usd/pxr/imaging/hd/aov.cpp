@@ -25,7 +25,8 @@ bool _SettingsEqual(const HdAovSettingsMap& a, const HdAovSettingsMap& b)
 bool _StripPrefix(const std::string& text, const TfToken& prefix, std::string* rest)
 {
     const std::string& p = prefix.GetString();
-    if (text.size() < p.size() || text.compare(0, p.size(), p) != 0) {
+    // A bare prefix ("primvars:") names a plain AOV, as in Hydra.
+    if (text.size() <= p.size() || text.compare(0, p.size(), p) != 0) {
         return false;
     }
     *rest = text.substr(p.size());

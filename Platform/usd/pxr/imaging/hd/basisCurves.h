@@ -21,9 +21,9 @@ public:
     {
         return delegate->GetBasisCurvesTopology(GetId());
     }
-    inline int GetRefineLevel(HdSceneDelegate* delegate) const
+    inline HdDisplayStyle GetDisplayStyle(HdSceneDelegate* delegate) const
     {
-        return delegate->GetDisplayStyle(GetId()).refineLevel;
+        return delegate->GetDisplayStyle(GetId());
     }
 
     /// Whether curves are always drawn refined (never, here).

@@ -1,7 +1,5 @@
 #include "pxr/imaging/hd/changeTracker.h"
 
-#include "pxr/imaging/hd/renderIndex.h"
-#include "pxr/imaging/hd/sceneDelegate.h"
 #include "pxr/imaging/hd/tokens.h"
 #include "pxr/base/tf/diagnostic.h"
 
@@ -587,18 +585,12 @@ void HdChangeTracker::MarkCollectionDirty(const TfToken& collectionName)
     ++_sceneStateVersion;
 }
 
-void HdChangeTracker::MarkAllCollectionsDirty()
-{
-    ++_allCollectionsVersion;
-    ++_sceneStateVersion;
-}
-
 unsigned HdChangeTracker::GetCollectionVersion(const TfToken& collectionName) const
 {
     Lock lock(_mutex);
     const auto it = _collectionState.find(collectionName);
     const unsigned own = it == _collectionState.end() ? 0u : it->second;
-    return own + _allCollectionsVersion + _rprimIndexVersion;
+    return own + _rprimIndexVersion;
 }
 
 unsigned HdChangeTracker::GetSceneStateVersion() const
@@ -628,24 +620,6 @@ unsigned HdChangeTracker::GetBprimIndexVersion() const
 unsigned HdChangeTracker::GetInstancerIndexVersion() const
 {
     return _instancerIndexVersion;
-}
-
-void Hd_UpdateInstancerDependency(HdSceneDelegate* sceneDelegate, const SdfPath& primId, SdfPath* instancerId,
-                                  void (HdChangeTracker::*add)(const SdfPath&, const SdfPath&),
-                                  void (HdChangeTracker::*remove)(const SdfPath&, const SdfPath&))
-{
-    const SdfPath newId = sceneDelegate->GetInstancerId(primId);
-    if (newId == *instancerId) {
-        return;
-    }
-    HdChangeTracker& tracker = sceneDelegate->GetRenderIndex().GetChangeTracker();
-    if (!instancerId->IsEmpty()) {
-        (tracker.*remove)(*instancerId, primId);
-    }
-    if (!newId.IsEmpty()) {
-        (tracker.*add)(newId, primId);
-    }
-    *instancerId = newId;
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

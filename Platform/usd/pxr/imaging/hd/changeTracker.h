@@ -65,7 +65,6 @@ public:
 
     /// Dirty bits of tasks.
     enum TaskDirtyBits : HdDirtyBits {
-        DirtyType = 1 << 1,
         DirtyParams = 1 << 2,
         DirtyCollection = 1 << 3,
         DirtyRenderTags = 1 << 4,
@@ -244,8 +243,6 @@ public:
     HD_API
     void MarkCollectionDirty(const TfToken& collectionName);
     HD_API
-    void MarkAllCollectionsDirty();
-    HD_API
     unsigned GetCollectionVersion(const TfToken& collectionName) const;
     /// Rises with every change to any prim's dirty state.
     HD_API
@@ -297,18 +294,7 @@ private:
     std::atomic<unsigned> _instancerIndexVersion{1};
     std::atomic<unsigned> _rprimRenderTagVersion{1};
     std::atomic<unsigned> _taskRenderTagsVersion{1};
-    std::atomic<unsigned> _allCollectionsVersion{1};
 };
-
-class HdSceneDelegate;
-
-/// What HdRprim::_UpdateInstancer and HdLight::_UpdateInstancer share: reads
-/// \p primId's instancer from \p sceneDelegate into \p instancerId and moves
-/// the prim's dependency (\p add, \p remove) from the old instancer to it.
-HD_API
-void Hd_UpdateInstancerDependency(HdSceneDelegate* sceneDelegate, const SdfPath& primId, SdfPath* instancerId,
-                                  void (HdChangeTracker::*add)(const SdfPath&, const SdfPath&),
-                                  void (HdChangeTracker::*remove)(const SdfPath&, const SdfPath&));
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

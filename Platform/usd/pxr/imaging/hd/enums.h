@@ -56,7 +56,7 @@ enum HdBlendFactor {
     HdBlendFactorOneMinusConstantColor,
     HdBlendFactorConstantAlpha,
     HdBlendFactorOneMinusConstantAlpha,
-    HdBlendFactorAlphaSaturate,
+    HdBlendFactorSrcAlphaSaturate,
     HdBlendFactorSrc1Color,
     HdBlendFactorOneMinusSrc1Color,
     HdBlendFactorSrc1Alpha,

@@ -14,7 +14,6 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-class HdDriver;
 class HdRprim;
 class HdRenderIndex;
 class HdRenderParam;

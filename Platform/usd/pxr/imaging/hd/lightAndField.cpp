@@ -4,7 +4,7 @@
 #include "pxr/imaging/hd/field.h"
 #include "pxr/imaging/hd/light.h"
 
-#include "pxr/imaging/hd/changeTracker.h"
+#include "pxr/imaging/hd/sceneDelegate.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
 

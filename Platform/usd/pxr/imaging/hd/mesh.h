@@ -8,6 +8,7 @@
 #include "pxr/imaging/hd/meshTopology.h"
 #include "pxr/imaging/hd/rprim.h"
 #include "pxr/imaging/hd/sceneDelegate.h"
+#include "pxr/imaging/hd/tokens.h"
 #include "pxr/imaging/pxOsd/subdivTags.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
@@ -22,9 +23,9 @@ public:
     {
         return delegate->GetMeshTopology(GetId());
     }
-    inline int GetRefineLevel(HdSceneDelegate* delegate) const
+    inline HdDisplayStyle GetDisplayStyle(HdSceneDelegate* delegate) const
     {
-        return delegate->GetDisplayStyle(GetId()).refineLevel;
+        return delegate->GetDisplayStyle(GetId());
     }
     inline PxOsdSubdivTags GetSubdivTags(HdSceneDelegate* delegate) const
     {
@@ -33,6 +34,12 @@ public:
     inline bool IsDoubleSided(HdSceneDelegate* delegate) const { return delegate->GetDoubleSided(GetId()); }
     inline HdCullStyle GetCullStyle(HdSceneDelegate* delegate) const { return delegate->GetCullStyle(GetId()); }
     inline VtValue GetShadingStyle(HdSceneDelegate* delegate) const { return delegate->GetShadingStyle(GetId()); }
+
+    /// The topology a render delegate's mesh keeps, if it keeps one (none here).
+    virtual HdMeshTopologySharedPtr GetTopology() const { return HdMeshTopologySharedPtr(); }
+
+    inline VtValue GetPoints(HdSceneDelegate* delegate) const { return GetPrimvar(delegate, HdTokens->points); }
+    inline VtValue GetNormals(HdSceneDelegate* delegate) const { return GetPrimvar(delegate, HdTokens->normals); }
 
     /// points and normals.
     HD_API

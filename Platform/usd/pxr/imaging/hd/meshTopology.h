@@ -66,7 +66,6 @@ public:
 
     HD_API
     bool operator==(const HdMeshTopology& other) const;
-    bool operator!=(const HdMeshTopology& other) const { return !(*this == other); }
 
     void SetHoleIndices(const VtIntArray& holeIndices) { _topology = _topology.WithHoleIndices(holeIndices); }
     const VtIntArray& GetHoleIndices() const { return _topology.GetHoleIndices(); }

@@ -7,7 +7,7 @@
 #include "pxr/imaging/hd/api.h"
 #include "pxr/imaging/hd/bprim.h"
 #include "pxr/imaging/hd/types.h"
-#include "pxr/base/gf/vec3i.h"
+#include "pxr/base/gf/vec2i.h"
 #include "pxr/base/vt/value.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
@@ -64,7 +64,6 @@ protected:
     virtual void _Deallocate() = 0;
 };
 
-typedef std::vector<class HdRenderBuffer*> HdRenderBufferPtrVector;
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

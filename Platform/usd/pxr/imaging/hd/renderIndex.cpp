@@ -17,6 +17,16 @@ PXR_NAMESPACE_OPEN_SCOPE
 
 namespace {
 
+// Whether \p path is under a root path of \p collection and under none of
+// its excluded paths.
+bool _CollectionContains(const HdRprimCollection& collection, const SdfPath& path)
+{
+    const auto under = [&path](const SdfPath& prefix) { return path.HasPrefix(prefix); };
+    const SdfPathVector& roots = collection.GetRootPaths();
+    const SdfPathVector& excluded = collection.GetExcludePaths();
+    return std::any_of(roots.begin(), roots.end(), under) && std::none_of(excluded.begin(), excluded.end(), under);
+}
+
 bool _Contains(const TfTokenVector& tokens, const TfToken& token)
 {
     return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
@@ -37,7 +47,7 @@ SdfPathVector _IdsUnder(const Map& map, const SdfPath& root)
 } // namespace
 
 HdRenderIndex* HdRenderIndex::New(HdRenderDelegate* renderDelegate, const HdDriverVector& drivers,
-                                  const std::string& instanceName, const std::string&)
+                                  const std::string& instanceName)
 {
     if (!renderDelegate) {
         TF_CODING_ERROR("Null Render Delegate provided to create render index");
@@ -218,7 +228,7 @@ void HdRenderIndex::_SyncRprims(const TfTokenVector& renderTags)
 
         TfTokenVector reprs;
         for (const HdRprimCollection& collection : _collectionsToSync) {
-            if (!collection.Contains(entry.first)) {
+            if (!_CollectionContains(collection, entry.first)) {
                 continue;
             }
             const HdReprSelector selector = collection.IsForcedRepr()
@@ -357,12 +367,6 @@ bool HdRenderIndex::GetSceneDelegateAndInstancerIds(const SdfPath& id, SdfPath* 
     *sceneDelegateId = it->second.sceneDelegate->GetDelegateID();
     *instancerId = it->second.rprim->GetInstancerId();
     return true;
-}
-
-TfToken HdRenderIndex::GetRprimTypeId(const SdfPath& id) const
-{
-    const auto it = _rprimMap.find(id);
-    return it == _rprimMap.end() ? TfToken() : it->second.typeId;
 }
 
 SdfPathVector HdRenderIndex::GetRprimIds() const

@@ -46,8 +46,7 @@ public:
     /// after a coding error when there is none.
     HD_API
     static HdRenderIndex* New(HdRenderDelegate* renderDelegate, const HdDriverVector& drivers,
-                              const std::string& instanceName = std::string(),
-                              const std::string& appName = std::string());
+                              const std::string& instanceName = std::string());
     /// Finalizes and destroys every prim.
     HD_API
     ~HdRenderIndex();
@@ -85,8 +84,6 @@ public:
     HdSceneDelegate* GetSceneDelegateForRprim(const SdfPath& id) const;
     HD_API
     bool GetSceneDelegateAndInstancerIds(const SdfPath& id, SdfPath* sceneDelegateId, SdfPath* instancerId) const;
-    HD_API
-    TfToken GetRprimTypeId(const SdfPath& id) const;
     /// Sorted.
     HD_API
     SdfPathVector GetRprimIds() const;

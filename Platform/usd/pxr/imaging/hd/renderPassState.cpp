@@ -114,14 +114,10 @@ void HdRenderPassState::SetCullStyle(HdCullStyle cullStyle)
     _cullStyle = cullStyle;
 }
 
-void HdRenderPassState::SetClipPlanes(const std::vector<GfVec4d>& clipPlanes)
+const HdRenderPassState::ClipPlanesVector& HdRenderPassState::GetClipPlanes() const
 {
-    _clipPlanes = clipPlanes;
-}
-
-const std::vector<GfVec4d>& HdRenderPassState::GetClipPlanes() const
-{
-    return _clipPlanes;
+    static const ClipPlanesVector none;
+    return _camera ? _camera->GetClipPlanes() : none;
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

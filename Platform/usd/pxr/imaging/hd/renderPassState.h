@@ -88,10 +88,10 @@ public:
     HD_API
     void SetCullStyle(HdCullStyle cullStyle);
     HdCullStyle GetCullStyle() const { return _cullStyle; }
+    using ClipPlanesVector = std::vector<GfVec4d>;
+    /// The camera's clip planes (none without a camera).
     HD_API
-    void SetClipPlanes(const std::vector<GfVec4d>& clipPlanes);
-    HD_API
-    const std::vector<GfVec4d>& GetClipPlanes() const;
+    virtual const ClipPlanesVector& GetClipPlanes() const;
 
 private:
     const HdCamera* _camera;
@@ -103,7 +103,6 @@ private:
     bool _useMultiSampleAov;
     bool _lightingEnabled;
     HdCullStyle _cullStyle;
-    std::vector<GfVec4d> _clipPlanes;
 };
 
 PXR_NAMESPACE_CLOSE_SCOPE

@@ -46,13 +46,6 @@ void HdRprimCollection::SetExcludePaths(const SdfPathVector& excludePaths)
     std::sort(_excludePaths.begin(), _excludePaths.end());
 }
 
-bool HdRprimCollection::Contains(const SdfPath& path) const
-{
-    const auto under = [&path](const SdfPath& prefix) { return path.HasPrefix(prefix); };
-    return std::any_of(_rootPaths.begin(), _rootPaths.end(), under)
-        && std::none_of(_excludePaths.begin(), _excludePaths.end(), under);
-}
-
 size_t HdRprimCollection::ComputeHash() const
 {
     return TfHash::Combine(_name, _reprSelector.Hash(), _forcedRepr, _materialTag, _rootPaths, _excludePaths);

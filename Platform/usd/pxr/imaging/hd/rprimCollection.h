@@ -46,10 +46,6 @@ public:
     const TfToken& GetMaterialTag() const { return _materialTag; }
     void SetMaterialTag(const TfToken& tag) { _materialTag = tag; }
 
-    /// Whether \p path is under a root path and under no excluded path.
-    HD_API
-    bool Contains(const SdfPath& path) const;
-
     HD_API
     size_t ComputeHash() const;
 

@@ -5,19 +5,22 @@
 
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/api.h"
-#include "pxr/base/gf/range3d.h"
+#include "pxr/imaging/hd/tokens.h"
+#include "pxr/base/gf/bbox3d.h"
+#include "pxr/base/vt/array.h"
+#include "pxr/base/vt/types.h"
 #include "pxr/usd/sdf/path.h"
 
 PXR_NAMESPACE_OPEN_SCOPE
 
 /// The state every repr of an rprim shares.
 struct HdRprimSharedData {
-    explicit HdRprimSharedData(int barContainerSize) : barContainerSize(barContainerSize) {}
-    HdRprimSharedData(int barContainerSize, bool visible) : barContainerSize(barContainerSize), visible(visible) {}
+    /// \p barContainerSize is the number of buffer slots a rasterising
+    /// backend reserves; nothing here keeps such buffers.
+    HdRprimSharedData(int /*barContainerSize*/) {}
+    HdRprimSharedData(int /*barContainerSize*/, bool visible) : visible(visible) {}
 
-    /// Slots a rasterising backend reserves for its buffers (unused here).
-    int barContainerSize;
-    GfRange3d bounds;
+    GfBBox3d bounds;
     int instancerLevels = 0;
     bool visible = true;
     SdfPath rprimID;

@@ -1,5 +1,7 @@
 #include "pxr/imaging/hd/sceneDelegate.h"
 
+#include "pxr/imaging/hd/renderIndex.h"
+
 PXR_NAMESPACE_OPEN_SCOPE
 
 namespace {
@@ -289,6 +291,24 @@ HdPrimvarDescriptorVector HdSceneDelegate::GetPrimvarDescriptors(const SdfPath&,
 TfTokenVector HdSceneDelegate::GetTaskRenderTags(const SdfPath&)
 {
     return TfTokenVector();
+}
+
+void Hd_UpdateInstancerDependency(HdSceneDelegate* sceneDelegate, const SdfPath& primId, SdfPath* instancerId,
+                                  void (HdChangeTracker::*add)(const SdfPath&, const SdfPath&),
+                                  void (HdChangeTracker::*remove)(const SdfPath&, const SdfPath&))
+{
+    const SdfPath newId = sceneDelegate->GetInstancerId(primId);
+    if (newId == *instancerId) {
+        return;
+    }
+    HdChangeTracker& tracker = sceneDelegate->GetRenderIndex().GetChangeTracker();
+    if (!instancerId->IsEmpty()) {
+        (tracker.*remove)(*instancerId, primId);
+    }
+    if (!newId.IsEmpty()) {
+        (tracker.*add)(newId, primId);
+    }
+    *instancerId = newId;
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE

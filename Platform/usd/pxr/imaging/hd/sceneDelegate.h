@@ -52,24 +52,22 @@ struct HdDisplayStyle {
     int refineLevel;
     bool flatShadingEnabled;
     bool displacementEnabled;
-    bool displayInOverlay;
     bool occludedSelectionShowsThrough;
     bool pointsShadingEnabled;
     bool materialIsFinal;
 
     HdDisplayStyle()
-        : refineLevel(0), flatShadingEnabled(false), displacementEnabled(true), displayInOverlay(false),
-          occludedSelectionShowsThrough(false), pointsShadingEnabled(false), materialIsFinal(false)
+        : refineLevel(0), flatShadingEnabled(false), displacementEnabled(true), occludedSelectionShowsThrough(false),
+          pointsShadingEnabled(false), materialIsFinal(false)
     {
     }
 
     /// A refine level outside 0..8 is a coding error (a negative one becomes 0).
     HdDisplayStyle(int refineLevel_, bool flatShading = false, bool displacement = true,
-                   bool displayInOverlay_ = false, bool occludedSelectionShowsThrough_ = false,
-                   bool pointsShadingEnabled_ = false, bool materialIsFinal_ = false)
+                   bool occludedSelectionShowsThrough_ = false, bool pointsShadingEnabled_ = false,
+                   bool materialIsFinal_ = false)
         : refineLevel(std::max(0, refineLevel_)), flatShadingEnabled(flatShading),
-          displacementEnabled(displacement), displayInOverlay(displayInOverlay_),
-          occludedSelectionShowsThrough(occludedSelectionShowsThrough_),
+          displacementEnabled(displacement), occludedSelectionShowsThrough(occludedSelectionShowsThrough_),
           pointsShadingEnabled(pointsShadingEnabled_), materialIsFinal(materialIsFinal_)
     {
         if (refineLevel_ < 0) {
@@ -86,7 +84,7 @@ struct HdDisplayStyle {
     bool operator==(const HdDisplayStyle& rhs) const
     {
         return refineLevel == rhs.refineLevel && flatShadingEnabled == rhs.flatShadingEnabled
-            && displacementEnabled == rhs.displacementEnabled && displayInOverlay == rhs.displayInOverlay
+            && displacementEnabled == rhs.displacementEnabled
             && occludedSelectionShowsThrough == rhs.occludedSelectionShowsThrough
             && pointsShadingEnabled == rhs.pointsShadingEnabled && materialIsFinal == rhs.materialIsFinal;
     }
@@ -433,6 +431,14 @@ private:
     HdRenderIndex* _index;
     SdfPath _delegateID;
 };
+
+/// What HdRprim::_UpdateInstancer and HdLight::_UpdateInstancer share: reads
+/// \p primId's instancer from \p sceneDelegate into \p instancerId and moves
+/// the prim's dependency (\p add, \p remove) from the old instancer to it.
+HD_API
+void Hd_UpdateInstancerDependency(HdSceneDelegate* sceneDelegate, const SdfPath& primId, SdfPath* instancerId,
+                                  void (HdChangeTracker::*add)(const SdfPath&, const SdfPath&),
+                                  void (HdChangeTracker::*remove)(const SdfPath&, const SdfPath&));
 
 /// What the sampling wrappers share: asks \p sample (maximum count, times,
 /// values) once with room for CAPACITY samples and, when more are authored,

@@ -25,8 +25,7 @@ struct NdrNodeDiscoveryResult {
                            const std::string &sourceCode = std::string(),
                            const NdrTokenMap &metadata = NdrTokenMap(),
                            const std::string &blindData = std::string(),
-                           const TfToken &subIdentifier = TfToken(),
-                           const NdrTokenVec &aliases = NdrTokenVec())
+                           const TfToken &subIdentifier = TfToken())
         : identifier(identifier),
           version(version),
           name(name),
@@ -38,8 +37,7 @@ struct NdrNodeDiscoveryResult {
           sourceCode(sourceCode),
           metadata(metadata),
           blindData(blindData),
-          subIdentifier(subIdentifier),
-          aliases(aliases)
+          subIdentifier(subIdentifier)
     {
     }
 
@@ -65,8 +63,6 @@ struct NdrNodeDiscoveryResult {
     std::string blindData;
     /// Picks one definition out of an asset that holds several.
     TfToken subIdentifier;
-    /// Further identifiers the node can be looked up by.
-    NdrTokenVec aliases;
 };
 
 typedef std::vector<NdrNodeDiscoveryResult> NdrNodeDiscoveryResultVec;

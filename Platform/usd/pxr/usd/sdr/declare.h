@@ -25,7 +25,6 @@ typedef std::vector<SdrShaderNodeConstPtr> SdrShaderNodePtrVec;
 typedef SdrShaderProperty *SdrShaderPropertyPtr;
 typedef const SdrShaderProperty *SdrShaderPropertyConstPtr;
 typedef std::unique_ptr<SdrShaderProperty> SdrShaderPropertyUniquePtr;
-typedef std::vector<SdrShaderPropertyUniquePtr> SdrShaderPropertyUniquePtrVec;
 typedef std::unordered_map<TfToken, SdrShaderPropertyConstPtr,
                            TfToken::HashFunctor>
     SdrPropertyMap;
