@@ -21,6 +21,11 @@ bool TfIsFile(const std::string &path, bool resolveSymlinks = false);
 /// True when \p path is a symbolic link.
 bool TfIsLink(const std::string &path);
 
+/// Makes directory \p path and any missing parents, with \p mode (-1: 0777
+/// less the umask). False when it cannot, or when \p path exists and
+/// \p existOk is false.
+bool TfMakeDirs(const std::string &path, int mode = -1, bool existOk = false);
+
 PXR_NAMESPACE_CLOSE_SCOPE
 
 #endif // PXR_BASE_TF_FILE_UTILS_H

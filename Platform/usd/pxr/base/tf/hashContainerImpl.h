@@ -8,7 +8,7 @@
 /// list; erasing by iterator returns nothing; copies only (moving copies);
 /// no conversion to the standard container. With g++ on Linux USD's default
 /// hash is the GNU extension's, which hashes integers and C strings only, so
-/// other keys must name their hash; TF_HASH_CONTAINER_DEFAULT_HASH gives the
+/// other keys must name their hash; Tf_HashContainerDefaultHash gives the
 /// same default here.
 
 #include "pxr/pxr.h"
@@ -18,12 +18,17 @@
 
 #if defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
 #include <backward/hash_fun.h>
-#define TF_HASH_CONTAINER_DEFAULT_HASH(Key) __gnu_cxx::hash<Key>
-#else
-#define TF_HASH_CONTAINER_DEFAULT_HASH(Key) std::hash<Key>
 #endif
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+#if defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+template <class Key>
+using Tf_HashContainerDefaultHash = __gnu_cxx::hash<Key>;
+#else
+template <class Key>
+using Tf_HashContainerDefaultHash = std::hash<Key>;
+#endif
 
 /// \p Base is the standard container, \p Derived the wrapper deriving from this.
 template <class Base, class Derived>

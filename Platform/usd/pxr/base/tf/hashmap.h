@@ -12,7 +12,7 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-template <class Key, class Mapped, class HashFn = TF_HASH_CONTAINER_DEFAULT_HASH(Key),
+template <class Key, class Mapped, class HashFn = Tf_HashContainerDefaultHash<Key>,
           class EqualKey = std::equal_to<Key>, class Alloc = std::allocator<std::pair<const Key, Mapped>>>
 class TfHashMap
     : public Tf_HashContainerImpl<std::unordered_map<Key, Mapped, HashFn, EqualKey, Alloc>,

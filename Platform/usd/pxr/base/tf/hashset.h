@@ -12,7 +12,7 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
-template <class Key, class HashFn = TF_HASH_CONTAINER_DEFAULT_HASH(Key), class EqualKey = std::equal_to<Key>,
+template <class Key, class HashFn = Tf_HashContainerDefaultHash<Key>, class EqualKey = std::equal_to<Key>,
           class Alloc = std::allocator<Key>>
 class TfHashSet
     : public Tf_HashContainerImpl<std::unordered_set<Key, HashFn, EqualKey, Alloc>,

@@ -54,7 +54,6 @@ using TfAutoMallocTag = TfMallocTag::Auto;
 using TfAutoMallocTag2 = TfMallocTag::Auto2;
 
 #define TF_MALLOC_TAG_NEW(name1, name2) /* no statistics kept */
-#define TF_MALLOC_TAG_FUNCTION() /* no statistics kept */
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

@@ -1,7 +1,10 @@
 #include "pxr/base/tf/stringUtils.h"
 
+#include "pxr/base/tf/pathUtils.h"
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 
@@ -127,6 +130,105 @@ std::string TfStringToUpper(const std::string &s)
     std::transform(result.begin(), result.end(), result.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
     return result;
+}
+
+std::string TfStringReplace(const std::string &source, const std::string &from, const std::string &to)
+{
+    if (from.empty()) {
+        return source;
+    }
+    std::string result;
+    size_t start = 0;
+    for (size_t pos = source.find(from); pos != std::string::npos; pos = source.find(from, start)) {
+        result.append(source, start, pos - start).append(to);
+        start = pos + from.size();
+    }
+    return result.append(source, start, std::string::npos);
+}
+
+std::vector<std::string> TfStringTokenize(const std::string &source, const char *delimiters)
+{
+    std::vector<std::string> tokens;
+    const std::string delims = delimiters ? delimiters : "";
+    size_t start = source.find_first_not_of(delims);
+    while (start != std::string::npos) {
+        const size_t end = source.find_first_of(delims, start);
+        tokens.push_back(source.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : source.find_first_not_of(delims, end);
+    }
+    return tokens;
+}
+
+std::string TfStringGetSuffix(const std::string &name, char delimiter)
+{
+    const size_t pos = name.rfind(delimiter);
+    return pos == std::string::npos ? std::string() : name.substr(pos + 1);
+}
+
+std::string TfGetBaseName(const std::string &fileName)
+{
+    const size_t end = fileName.find_last_not_of('/');
+    if (end == std::string::npos) {
+        return std::string();
+    }
+    const size_t slash = fileName.rfind('/', end);
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return fileName.substr(start, end + 1 - start);
+}
+
+std::string TfGetPathName(const std::string &fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+std::string TfStringCatPaths(const std::string &prefix, const std::string &suffix)
+{
+    return TfNormPath(prefix + "/" + suffix);
+}
+
+double TfStringToDouble(const std::string &txt)
+{
+    const char *first = txt.data();
+    const char *last = first + txt.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return (first != last && error == std::errc() && end == last) ? value : 0.0;
+}
+
+double TfStringToDouble(const char *text)
+{
+    return TfStringToDouble(std::string(text ? text : ""));
+}
+
+long TfStringToLong(const std::string &txt, bool *outOfRange)
+{
+    if (outOfRange) {
+        *outOfRange = false;
+    }
+    const bool negative = !txt.empty() && txt[0] == '-';
+    long value = 0;
+    for (size_t i = negative ? 1 : 0; i < txt.size() && std::isdigit(static_cast<unsigned char>(txt[i])); ++i) {
+        const int digit = txt[i] - '0';
+        const bool overflows = negative ? value < (std::numeric_limits<long>::min() + digit) / 10
+                                        : value > (std::numeric_limits<long>::max() - digit) / 10;
+        if (overflows) {
+            if (outOfRange) {
+                *outOfRange = true;
+            }
+            return negative ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
+        }
+        value = value * 10 + (negative ? -digit : digit);
+    }
+    return value;
+}
+
+long TfStringToLong(const char *txt, bool *outOfRange)
+{
+    return TfStringToLong(std::string(txt ? txt : ""), outOfRange);
 }
 
 std::string TfStringify(bool value) { return value ? "true" : "false"; }

@@ -6,6 +6,8 @@
 
 PXR_NAMESPACE_OPEN_SCOPE
 
+Vt_DefaultGenerator VtDefault;
+
 namespace {
 
 std::vector<std::string> _SplitPath(const std::string& path, const char* delimiters)

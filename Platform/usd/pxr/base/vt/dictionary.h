@@ -110,6 +110,36 @@ const T& VtDictionaryGet(const VtDictionary& dictionary, const std::string& key)
     return it->second.Get<T>();
 }
 
+// What "VtDefault = value" gives: the default of VtDictionaryGet.
+template <class T>
+struct Vt_DefaultHolder {
+    explicit Vt_DefaultHolder(const T& t) : val(t) {}
+    const T& val;
+};
+
+struct Vt_DefaultGenerator {
+    template <class T>
+    Vt_DefaultHolder<T> operator=(const T& t)
+    {
+        return Vt_DefaultHolder<T>(t);
+    }
+};
+
+/// Spells the default of VtDictionaryGet: VtDictionaryGet<bool>(d, "key", VtDefault = false).
+extern Vt_DefaultGenerator VtDefault;
+
+/// The T at \p key, or the default when the key is missing or holds
+/// another type.
+template <class T, class U>
+T VtDictionaryGet(const VtDictionary& dictionary, const std::string& key, const Vt_DefaultHolder<U>& def)
+{
+    const auto it = dictionary.find(key);
+    if (it == dictionary.end() || !it->second.IsHolding<T>()) {
+        return def.val;
+    }
+    return it->second.UncheckedGet<T>();
+}
+
 /// \p a with the entries of \p b added where \p a lacks them.
 VtDictionary VtDictionaryOver(const VtDictionary& strong, const VtDictionary& weak);
 

@@ -56,6 +56,11 @@ VtDictionary HdRenderDelegate::GetRenderStats() const
     return VtDictionary();
 }
 
+HdContainerDataSourceHandle HdRenderDelegate::GetCapabilities() const
+{
+    return nullptr;
+}
+
 bool HdRenderDelegate::IsPauseSupported() const
 {
     return false;

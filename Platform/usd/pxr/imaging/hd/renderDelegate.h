@@ -8,6 +8,7 @@
 #include "pxr/imaging/hd/aov.h"
 #include "pxr/imaging/hd/changeTracker.h"
 #include "pxr/imaging/hd/command.h"
+#include "pxr/imaging/hd/dataSource.h"
 #include "pxr/base/tf/declarePtrs.h"
 #include "pxr/base/tf/hashmap.h"
 #include "pxr/base/tf/refPtr.h"
@@ -106,6 +107,9 @@ public:
     /// Empty by default.
     HD_API
     virtual VtDictionary GetRenderStats() const;
+    /// What the delegate can do, as a container data source; none by default.
+    HD_API
+    virtual HdContainerDataSourceHandle GetCapabilities() const;
 
     // Background rendering: not supported by default, and every request
     // reports failure.

@@ -1,0 +1,39 @@
+#include "pxr/imaging/hd/bufferSource.h"
+
+#include "pxr/base/tf/hash.h"
+
+PXR_NAMESPACE_OPEN_SCOPE
+
+HdBufferSource::~HdBufferSource() = default;
+
+size_t HdBufferSource::ComputeHash() const
+{
+    return TfHash()(this);
+}
+
+bool HdBufferSource::HasPreChainedBuffer() const
+{
+    return false;
+}
+
+HdBufferSourceSharedPtr HdBufferSource::GetPreChainedBuffer() const
+{
+    return HdBufferSourceSharedPtr();
+}
+
+bool HdBufferSource::HasChainedBuffer() const
+{
+    return false;
+}
+
+HdBufferSourceSharedPtrVector HdBufferSource::GetChainedBuffers() const
+{
+    return HdBufferSourceSharedPtrVector();
+}
+
+bool HdBufferSource::IsValid() const
+{
+    return _CheckValid();
+}
+
+PXR_NAMESPACE_CLOSE_SCOPE
