@@ -1,6 +1,7 @@
 // Conformance of the gf value types: layout, matrix algebra in USD's
 // row-vector convention, rotations, ranges and interpolation.
 
+#include "pxr/base/gf/bbox3d.h"
 #include "pxr/base/gf/half.h"
 #include "pxr/base/gf/math.h"
 #include "pxr/base/gf/matrix3d.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <type_traits>
 
 PXR_NAMESPACE_USING_DIRECTIVE
@@ -231,6 +233,46 @@ TEST(GfRange, EmptyUnionAndContainment)
     EXPECT_EQ(r.GetMax(), 2.0f);
     EXPECT_EQ(r.GetSize(), 1.75f);
     EXPECT_TRUE(GfRange1d().IsEmpty());
+}
+
+TEST(GfBBox3d, AlignedRangeVolumeAndCentroidOfAPlacedBox)
+{
+    GfMatrix4d placement;
+    placement.SetRotate(GfRotation(GfVec3d(0, 0, 1), 45.0));
+    placement.SetTranslateOnly(GfVec3d(1, 2, 3));
+    const GfBBox3d box(GfRange3d(GfVec3d(-0.5), GfVec3d(0.5)), placement);
+
+    const double halfDiagonal = std::sqrt(0.5);
+    const GfRange3d aligned = box.ComputeAlignedRange();
+    ExpectVecNear(aligned.GetMin(), GfVec3d(1 - halfDiagonal, 2 - halfDiagonal, 2.5));
+    ExpectVecNear(aligned.GetMax(), GfVec3d(1 + halfDiagonal, 2 + halfDiagonal, 3.5));
+    EXPECT_NEAR(box.GetVolume(), 1.0, 1e-9);
+    ExpectVecNear(box.ComputeCentroid(), GfVec3d(1, 2, 3));
+
+    EXPECT_NEAR(GfBBox3d(GfRange3d(GfVec3d(0), GfVec3d(1)), GfMatrix4d(2.0)).GetVolume(), 8.0, 1e-12);
+    EXPECT_TRUE(GfBBox3d().ComputeAlignedRange().IsEmpty());
+    EXPECT_EQ(GfBBox3d().GetVolume(), 0.0);
+}
+
+TEST(GfBBox3d, CombineKeepsASpaceBothFitIn)
+{
+    const GfRange3d unit(GfVec3d(0), GfVec3d(1));
+    const GfBBox3d here(unit);
+    const GfBBox3d shifted(unit, GfMatrix4d(1.0).SetTranslate(GfVec3d(2, 0, 0)));
+
+    const GfBBox3d both = GfBBox3d::Combine(here, shifted);
+    EXPECT_EQ(both.GetMatrix(), GfMatrix4d(1.0));
+    EXPECT_EQ(both.GetRange(), GfRange3d(GfVec3d(0), GfVec3d(3, 1, 1)));
+    EXPECT_EQ(GfBBox3d::Combine(GfBBox3d(), shifted), shifted);
+    EXPECT_EQ(GfBBox3d::Combine(shifted, GfBBox3d()), shifted);
+
+    // A flattened box is combined in the other box's space.
+    GfBBox3d flat(unit, GfMatrix4d(GfVec4d(1, 1, 0, 1)));
+    flat.SetHasZeroAreaPrimitives(true);
+    const GfBBox3d withFlat = GfBBox3d::Combine(flat, shifted);
+    EXPECT_EQ(withFlat.GetMatrix(), shifted.GetMatrix());
+    EXPECT_EQ(withFlat.GetRange(), GfRange3d(GfVec3d(-2, 0, 0), GfVec3d(1, 1, 1)));
+    EXPECT_TRUE(withFlat.HasZeroAreaPrimitives());
 }
 
 TEST(GfRange, EmptyRangesSpanFltMaxInBothPrecisions)

@@ -147,8 +147,7 @@ TEST_F(HdFrameTest, TheCameraSyncReadsItsParameters)
     scene.SetCameraParam(camera, HdCameraTokens->focalLength, VtValue(3.5f));
     scene.SetCameraParam(camera, HdCameraTokens->clippingRange, VtValue(GfRange1f(0.5f, 20.0f)));
     scene.SetCameraParam(camera, HdCameraTokens->windowPolicy, VtValue(CameraUtilCrop));
-    // A parameter of the wrong type keeps the camera's value.
-    scene.SetCameraParam(camera, HdCameraTokens->fStop, VtValue(2.8));
+    scene.SetCameraParam(camera, HdCameraTokens->fStop, VtValue(2.8f));
     runner.RunFrame();
     const auto* cam =
         dynamic_cast<const HdCamera*>(runner.GetRenderIndex().GetSprim(HdPrimTypeTokens->camera, camera));
@@ -156,6 +155,12 @@ TEST_F(HdFrameTest, TheCameraSyncReadsItsParameters)
     EXPECT_EQ(cam->GetFocalLength(), 3.5f);
     EXPECT_EQ(cam->GetClippingRange(), GfRange1f(0.5f, 20.0f));
     EXPECT_EQ(cam->GetWindowPolicy(), CameraUtilCrop);
+    EXPECT_EQ(cam->GetFStop(), 2.8f);
+
+    // A parameter of the wrong type is a coding error and reads as 0.
+    scene.SetCameraParam(camera, HdCameraTokens->fStop, VtValue(std::string("2.8")));
+    scene.MarkDirty(camera, HdCamera::DirtyParams);
+    runner.RunFrame();
     EXPECT_EQ(cam->GetFStop(), 0.0f);
 }
 

@@ -263,6 +263,17 @@ TEST(VtDictionary, HoldsValuesAndNestedPaths)
     EXPECT_EQ(VtValue(d).GetTypeName(), "VtDictionary");
 }
 
+TEST(VtDictionary, GetWithADefaultTakesOnlyAValueOfTheType)
+{
+    VtDictionary d;
+    d["count"] = VtValue(3);
+    d["name"] = VtValue(std::string("x"));
+    EXPECT_EQ(VtDictionaryGet<int>(d, "count", VtDefault = 7), 3);
+    EXPECT_EQ(VtDictionaryGet<int>(d, "missing", VtDefault = 7), 7);
+    EXPECT_EQ(VtDictionaryGet<int>(d, "name", VtDefault = 7), 7);
+    EXPECT_EQ(VtDictionaryGet<std::string>(d, "missing", VtDefault = std::string("fallback")), "fallback");
+}
+
 TEST(VtDictionaryDeathTest, GettingAMissingKeyIsFatal)
 {
     VtDictionary d;

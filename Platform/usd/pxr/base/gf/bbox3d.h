@@ -47,8 +47,9 @@ public:
     GfRange3d ComputeAlignedRange() const;
     GfRange3d ComputeAlignedBox() const { return ComputeAlignedRange(); }
 
-    /// A box enclosing both: in their common space when the matrices are
-    /// equal, else in the first one's space.
+    /// A box enclosing both, in the space of whichever of the two gives the
+    /// smaller volume (the first on a tie; a non-degenerate one's over a
+    /// degenerate one's; world space when both are degenerate).
     static GfBBox3d Combine(const GfBBox3d& b1, const GfBBox3d& b2);
 
     /// The world position of the box's centre.
@@ -64,6 +65,8 @@ public:
 
 private:
     void _SetMatrices(const GfMatrix4d& matrix);
+    // b1 grown by b2's range as seen in b1's space.
+    static GfBBox3d _CombineInOrder(const GfBBox3d& b1, const GfBBox3d& b2);
 
     GfRange3d _box;
     GfMatrix4d _matrix;

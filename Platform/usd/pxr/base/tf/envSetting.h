@@ -55,10 +55,19 @@ bool Tf_ChooseEnvSettingType(bool);
 int Tf_ChooseEnvSettingType(int);
 std::string Tf_ChooseEnvSettingType(const char*);
 
+class Tf_EnvSettingRegistry;
+
+// Each setting also files a registry function reading it, so the first
+// setting read reads every setting defined so far, as a process reads its
+// environment once.
 #define TF_DEFINE_ENV_SETTING(envVar, defValue, description)                                        \
     std::atomic<decltype(Tf_ChooseEnvSettingType(defValue))*> envVar##_value;                       \
     TfEnvSetting<decltype(Tf_ChooseEnvSettingType(defValue))> envVar = {&envVar##_value, defValue, \
-                                                                        #envVar, description}
+                                                                        #envVar, description};      \
+    TF_REGISTRY_FUNCTION_WITH_TAG(Tf_EnvSettingRegistry, envVar)                                    \
+    {                                                                                               \
+        (void)TfGetEnvSetting(envVar);                                                              \
+    }
 
 PXR_NAMESPACE_CLOSE_SCOPE
 

@@ -21,14 +21,14 @@ public:
     template <class T>
     void SubscribeTo()
     {
-        _SubscribeTo(typeid(T));
+        _SubscribeTo(typeid(T *));
     }
 
     /// Kept for interface parity; functions only run on subscription.
     template <class T>
     void UnsubscribeFrom()
     {
-        _UnsubscribeFrom(typeid(T));
+        _UnsubscribeFrom(typeid(T *));
     }
 
 private:
@@ -37,7 +37,8 @@ private:
     void _UnsubscribeFrom(const std::type_info &key);
 };
 
-/// Files \p func for \p key under \p libraryName. Used by
+/// Files \p func for \p key (the type_info of a pointer to the key type,
+/// which may be incomplete) under \p libraryName. Used by
 /// TF_REGISTRY_FUNCTION only.
 void Tf_RegistryAdd(const std::type_info &key, const char *libraryName,
                     void (*func)());
@@ -61,7 +62,7 @@ void Tf_RegistryAdd(const std::type_info &key, const char *libraryName,
     struct _TF_REG_CAT(FN, _Filer) {                                      \
         _TF_REG_CAT(FN, _Filer)()                                         \
         {                                                                 \
-            ::PXR_NS::Tf_RegistryAdd(typeid(KEY_TYPE), _TF_REG_LIBRARY,   \
+            ::PXR_NS::Tf_RegistryAdd(typeid(KEY_TYPE *), _TF_REG_LIBRARY, \
                                      &FN);                                \
         }                                                                 \
     } _TF_REG_CAT(FN, _filer);                                            \
