@@ -29,6 +29,20 @@ void TestEventLog::Add(const std::string& event)
     _events.push_back(event);
 }
 
+void TestEventLog::AddSync(const SdfPath& id, HdDirtyBits bits)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _events.push_back("sync " + id.GetString());
+    _syncBits[id] = bits;
+}
+
+HdDirtyBits TestEventLog::LastSyncBits(const SdfPath& id)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto it = _syncBits.find(id);
+    return it == _syncBits.end() ? HdChangeTracker::Clean : it->second;
+}
+
 std::vector<std::string> TestEventLog::Take()
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -103,7 +117,7 @@ public:
 
     void Sync(HdSceneDelegate* delegate, HdRenderParam* renderParam, HdDirtyBits* dirtyBits) override
     {
-        _log->Add("sync " + this->GetId().GetString());
+        _log->AddSync(this->GetId(), *dirtyBits);
         _SyncBase(delegate, renderParam, dirtyBits);
     }
     HdDirtyBits GetInitialDirtyBitsMask() const override { return Base::AllDirty; }
@@ -118,20 +132,6 @@ private:
         }
     }
 
-    TestEventLog* _log;
-};
-
-class TestMaterial final : public HdMaterial {
-public:
-    TestMaterial(const SdfPath& id, TestEventLog* log) : HdMaterial(id), _log(log) {}
-    void Sync(HdSceneDelegate*, HdRenderParam*, HdDirtyBits* dirtyBits) override
-    {
-        _log->Add("sync " + GetId().GetString());
-        *dirtyBits = Clean;
-    }
-    HdDirtyBits GetInitialDirtyBitsMask() const override { return AllDirty; }
-
-private:
     TestEventLog* _log;
 };
 
@@ -197,8 +197,19 @@ TestRenderBuffer::TestRenderBuffer(const SdfPath& id, TestEventLog* log) : HdRen
 
 void TestRenderBuffer::Sync(HdSceneDelegate* sceneDelegate, HdRenderParam* renderParam, HdDirtyBits* dirtyBits)
 {
-    _log->Add("sync " + GetId().GetString());
+    _log->AddSync(GetId(), *dirtyBits);
     HdRenderBuffer::Sync(sceneDelegate, renderParam, dirtyBits);
+}
+
+TestMaterial::TestMaterial(const SdfPath& id, TestEventLog* log) : HdMaterial(id), _log(log) {}
+
+void TestMaterial::Sync(HdSceneDelegate* delegate, HdRenderParam*, HdDirtyBits* dirtyBits)
+{
+    _log->AddSync(GetId(), *dirtyBits);
+    if (*dirtyBits & DirtyResource) {
+        _resource = delegate->GetMaterialResource(GetId());
+    }
+    *dirtyBits = Clean;
 }
 
 bool TestRenderBuffer::Allocate(const GfVec3i& dimensions, HdFormat format, bool multiSampled)

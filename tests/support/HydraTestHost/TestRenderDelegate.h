@@ -5,10 +5,19 @@
 // order they happen, and keep what they read; its render buffers hold
 // their texels in memory and its render pass fills them with the AOV's
 // clear value.
+//
+// Against a real OpenUSD, prims sync through Hydra's scene-index
+// emulation: the delegate they are handed is an adapter, not the
+// TestSceneDelegate, and the dirty bits they get may be wider than those
+// marked (a camera's DirtyParams arrives as 0x0e, a light's as 0x1e, a
+// material's DirtyResource as 0x0c). Tests assert the bits a prim got as
+// "at least these".
 
+#include "pxr/imaging/hd/material.h"
 #include "pxr/imaging/hd/renderBuffer.h"
 #include "pxr/imaging/hd/renderDelegate.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,12 +29,32 @@ PXR_NAMESPACE_OPEN_SCOPE
 class TestEventLog {
 public:
     void Add(const std::string& event);
+    /// Logs "sync <id>" and keeps the bits the sprim or bprim was synced with.
+    void AddSync(const SdfPath& id, HdDirtyBits bits);
     /// Every event so far; the log is empty afterwards.
     std::vector<std::string> Take();
+    /// The bits of the last Sync of sprim or bprim \p id (Clean if none).
+    HdDirtyBits LastSyncBits(const SdfPath& id);
 
 private:
     std::mutex _mutex;
     std::vector<std::string> _events;
+    std::map<SdfPath, HdDirtyBits> _syncBits;
+};
+
+/// A material that keeps the resource it read at its last Sync.
+class TestMaterial final : public HdMaterial {
+public:
+    TestMaterial(const SdfPath& id, TestEventLog* log);
+
+    void Sync(HdSceneDelegate* delegate, HdRenderParam* renderParam, HdDirtyBits* dirtyBits) override;
+    HdDirtyBits GetInitialDirtyBitsMask() const override { return AllDirty; }
+
+    const VtValue& GetResource() const { return _resource; }
+
+private:
+    TestEventLog* _log;
+    VtValue _resource;
 };
 
 /// A render buffer in memory.

@@ -1,11 +1,141 @@
 #include "support/HydraTestHost/TestSceneDelegate.h"
 
+#include "pxr/base/gf/range1d.h"
+#include "pxr/base/gf/range1f.h"
+#include "pxr/base/gf/vec2d.h"
+#include "pxr/base/gf/vec2f.h"
+#include "pxr/base/gf/vec4d.h"
+#include "pxr/base/gf/vec4f.h"
+#include "pxr/imaging/hd/camera.h"
+#include "pxr/imaging/hd/material.h"
 #include "pxr/imaging/hd/renderIndex.h"
+#include "pxr/imaging/hd/timeSampleArray.h"
 #include "pxr/imaging/hd/tokens.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+namespace {
+
+// UsdImaging gives apertures and focal lengths in scene units: tenths of
+// the schema's millimetres.
+constexpr float kTenth = 0.1f;
+
+// A camera parameter as UsdImaging types it, when \p value is a number or
+// range of another type; anything else as given.
+VtValue _AsUsdImagingCameraValue(const TfToken& name, const VtValue& value)
+{
+    const auto& t = *HdCameraTokens;
+    const bool isFloat = name == t.horizontalAperture || name == t.verticalAperture
+        || name == t.horizontalApertureOffset || name == t.verticalApertureOffset || name == t.focalLength
+        || name == t.fStop || name == t.focusDistance || name == t.exposure;
+    const bool isNumber = value.IsHolding<double>() || value.IsHolding<float>() || value.IsHolding<int>();
+    if (isFloat && isNumber) {
+        return VtValue::Cast<float>(value);
+    }
+    if ((name == t.shutterOpen || name == t.shutterClose) && isNumber) {
+        return VtValue::Cast<double>(value);
+    }
+    if (name == t.clippingRange) {
+        if (value.IsHolding<GfVec2f>()) {
+            const GfVec2f& v = value.UncheckedGet<GfVec2f>();
+            return VtValue(GfRange1f(v[0], v[1]));
+        }
+        if (value.IsHolding<GfVec2d>()) {
+            const GfVec2d& v = value.UncheckedGet<GfVec2d>();
+            return VtValue(GfRange1f(float(v[0]), float(v[1])));
+        }
+        if (value.IsHolding<GfRange1d>()) {
+            const GfRange1d& r = value.UncheckedGet<GfRange1d>();
+            return VtValue(GfRange1f(float(r.GetMin()), float(r.GetMax())));
+        }
+    }
+    if (name == t.clipPlanes && value.IsHolding<VtArray<GfVec4f>>()) {
+        const VtArray<GfVec4f>& planes = value.UncheckedGet<VtArray<GfVec4f>>();
+        return VtValue(std::vector<GfVec4d>(planes.begin(), planes.end()));
+    }
+    return value;
+}
+
+// A material network map as Hydra's scene-index emulation hands it to
+// prims: per terminal, in terminal-name order, the network from its last
+// node (the terminal) upstream, each node after the nodes feeding it, its
+// connections in the order given; nodes not reached, empty networks and
+// primvars left out. Nodes are shared between networks by path.
+class _EmulatedNetworkMap {
+public:
+    explicit _EmulatedNetworkMap(const HdMaterialNetworkMap& given)
+    {
+        for (const auto& [terminalName, network] : given.map) {
+            for (const HdMaterialNode& node : network.nodes) {
+                _Node& entry = _nodes[node.path];
+                entry.node = &node;
+                entry.inputs.clear();
+                for (const HdMaterialRelationship& r : network.relationships) {
+                    if (r.outputId == node.path) {
+                        _Input(&entry, r.outputName).push_back(&r);
+                    }
+                }
+            }
+        }
+        for (const auto& [terminalName, network] : given.map) {
+            if (network.nodes.empty()) {
+                continue;
+            }
+            const SdfPath& terminal = network.nodes.back().path;
+            _result.terminals.push_back(terminal);
+            std::unordered_set<SdfPath, SdfPath::Hash> visited;
+            _Walk(terminal, &visited, &_result.map[terminalName]);
+        }
+    }
+
+    const HdMaterialNetworkMap& Get() const { return _result; }
+
+private:
+    using _Connections = std::vector<const HdMaterialRelationship*>;
+    struct _Node {
+        const HdMaterialNode* node = nullptr;
+        // Per input name, in the order the names first appear.
+        std::vector<std::pair<TfToken, _Connections>> inputs;
+    };
+
+    static _Connections& _Input(_Node* node, const TfToken& name)
+    {
+        for (auto& input : node->inputs) {
+            if (input.first == name) {
+                return input.second;
+            }
+        }
+        node->inputs.emplace_back(name, _Connections());
+        return node->inputs.back().second;
+    }
+
+    void _Walk(const SdfPath& path, std::unordered_set<SdfPath, SdfPath::Hash>* visited, HdMaterialNetwork* out)
+    {
+        if (!visited->insert(path).second) {
+            return;
+        }
+        const auto it = _nodes.find(path);
+        if (it == _nodes.end()) {
+            return;
+        }
+        for (const auto& input : it->second.inputs) {
+            for (const HdMaterialRelationship* r : input.second) {
+                _Walk(r->inputId, visited, out);
+                out->relationships.push_back(*r);
+            }
+        }
+        out->nodes.push_back(*it->second.node);
+    }
+
+    std::map<SdfPath, _Node> _nodes;
+    HdMaterialNetworkMap _result;
+};
+
+} // namespace
 
 TestSceneDelegate::TestSceneDelegate(HdRenderIndex* index, const SdfPath& delegateId)
     : HdSceneDelegate(index, delegateId)
@@ -80,7 +210,21 @@ void TestSceneDelegate::AddInstancer(const SdfPath& id, const SdfPathVector& pro
 
 void TestSceneDelegate::AddCamera(const SdfPath& id)
 {
-    _Add(id, Kind::Sprim, HdPrimTypeTokens->camera);
+    std::map<TfToken, VtValue>& params = _Add(id, Kind::Sprim, HdPrimTypeTokens->camera).params;
+    const auto& t = *HdCameraTokens;
+    params[t.projection] = VtValue(HdCamera::Perspective);
+    params[t.horizontalAperture] = VtValue(20.955f * kTenth);
+    params[t.verticalAperture] = VtValue(15.2908f * kTenth);
+    params[t.horizontalApertureOffset] = VtValue(0.0f);
+    params[t.verticalApertureOffset] = VtValue(0.0f);
+    params[t.focalLength] = VtValue(50.0f * kTenth);
+    params[t.clippingRange] = VtValue(GfRange1f(1.0f, 1000000.0f));
+    params[t.clipPlanes] = VtValue(std::vector<GfVec4d>());
+    params[t.fStop] = VtValue(0.0f);
+    params[t.focusDistance] = VtValue(0.0f);
+    params[t.shutterOpen] = VtValue(0.0);
+    params[t.shutterClose] = VtValue(0.0);
+    params[t.exposure] = VtValue(0.0f);
     GetRenderIndex().InsertSprim(HdPrimTypeTokens->camera, this, id);
 }
 
@@ -217,7 +361,7 @@ void TestSceneDelegate::SetInstanceIndices(const SdfPath& instancerId, const Sdf
 
 void TestSceneDelegate::SetCameraParam(const SdfPath& id, const TfToken& name, const VtValue& value)
 {
-    _Get(id).params[name] = value;
+    _Get(id).params[name] = _AsUsdImagingCameraValue(name, value);
 }
 
 void TestSceneDelegate::SetLightParam(const SdfPath& id, const TfToken& name, const VtValue& value)
@@ -280,7 +424,8 @@ GfRange3d TestSceneDelegate::GetExtent(const SdfPath& id)
 
 GfMatrix4d TestSceneDelegate::GetTransform(const SdfPath& id)
 {
-    return _Get(id).transforms.front();
+    const Prim& prim = _Get(id);
+    return HdResampleRawTimeSamples(0.0f, prim.transforms.size(), prim.transformTimes.data(), prim.transforms.data());
 }
 
 bool TestSceneDelegate::GetVisible(const SdfPath& id)
@@ -290,7 +435,14 @@ bool TestSceneDelegate::GetVisible(const SdfPath& id)
 
 HdDisplayStyle TestSceneDelegate::GetDisplayStyle(const SdfPath& id)
 {
-    return _Get(id).displayStyle;
+    // Only what scene-index emulation carries over.
+    const HdDisplayStyle& style = _Get(id).displayStyle;
+    HdDisplayStyle result;
+    result.refineLevel = style.refineLevel;
+    result.flatShadingEnabled = style.flatShadingEnabled;
+    result.displacementEnabled = style.displacementEnabled;
+    result.occludedSelectionShowsThrough = style.occludedSelectionShowsThrough;
+    return result;
 }
 
 VtValue TestSceneDelegate::Get(const SdfPath& id, const TfToken& key)
@@ -371,7 +523,11 @@ SdfPath TestSceneDelegate::GetMaterialId(const SdfPath& rprimId)
 
 VtValue TestSceneDelegate::GetMaterialResource(const SdfPath& materialId)
 {
-    return _Get(materialId).materialResource;
+    const VtValue& resource = _Get(materialId).materialResource;
+    if (!resource.IsHolding<HdMaterialNetworkMap>()) {
+        return resource;
+    }
+    return VtValue(_EmulatedNetworkMap(resource.UncheckedGet<HdMaterialNetworkMap>()).Get());
 }
 
 HdRenderBufferDescriptor TestSceneDelegate::GetRenderBufferDescriptor(const SdfPath& id)

@@ -4,6 +4,16 @@
 // samples, transforms, visibility, render tags, material bindings,
 // instancing, camera and light parameters and render buffer descriptors.
 // Tests edit a prim and mark it dirty, as a host does on a scene change.
+//
+// It answers as a USD stage seen through UsdImaging would, so prims read
+// the same on the stand-in and on a real OpenUSD, where they read through
+// an adapter of Hydra's scene-index emulation: cameras start with
+// UsdImaging's defaults and their parameters are typed as UsdImaging types
+// them (float apertures and focal length, a GfRange1f clipping range);
+// GetTransform is the transform sampled at time 0; display styles carry
+// the refine level, flat shading, displacement and occluded selection
+// only; material network maps come as the emulation delivers them (see
+// GetMaterialResource).
 
 #include "pxr/imaging/hd/extComputationContext.h"
 #include "pxr/imaging/hd/sceneDelegate.h"
@@ -33,6 +43,8 @@ public:
     void AddVolume(const SdfPath& id, const HdVolumeFieldDescriptorVector& fields);
     /// An instancer of \p prototypes; \p parentId makes it a prototype of another.
     void AddInstancer(const SdfPath& id, const SdfPathVector& prototypes, const SdfPath& parentId = SdfPath());
+    /// A camera with UsdImaging's defaults: a perspective 2.0955 x 1.52908
+    /// filmback, focal length 5, clipping range 1 to 1e6.
     void AddCamera(const SdfPath& id);
     void AddLight(const TfToken& lightType, const SdfPath& id);
     void AddMaterial(const SdfPath& id, const VtValue& resource);
@@ -59,7 +71,7 @@ public:
     /// Samples returned by SamplePrimvar (Get keeps returning the value).
     void SetPrimvarSamples(const SdfPath& id, const TfToken& name, const Samples& samples);
     void SetTransform(const SdfPath& id, const GfMatrix4d& transform);
-    /// Transform samples (GetTransform returns the first).
+    /// Transform samples (GetTransform returns them resampled at time 0).
     void SetTransformSamples(const SdfPath& id, const std::vector<float>& times,
                              const std::vector<GfMatrix4d>& transforms);
     void SetVisible(const SdfPath& id, bool visible);
@@ -67,6 +79,9 @@ public:
     void SetMaterialId(const SdfPath& id, const SdfPath& materialId);
     void SetDisplayStyle(const SdfPath& id, const HdDisplayStyle& style);
     void SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId, const VtIntArray& indices);
+    /// Numbers and ranges are converted to the type UsdImaging gives the
+    /// parameter (a double aperture becomes a float, a GfVec2f or GfRange1d
+    /// clipping range a GfRange1f); other values are kept as given.
     void SetCameraParam(const SdfPath& id, const TfToken& name, const VtValue& value);
     void SetLightParam(const SdfPath& id, const TfToken& name, const VtValue& value);
     void SetRenderBufferDescriptor(const SdfPath& id, const HdRenderBufferDescriptor& descriptor);
@@ -100,6 +115,10 @@ public:
     SdfPath GetInstancerId(const SdfPath& primId) override;
     SdfPathVector GetInstancerPrototypes(const SdfPath& instancerId) override;
     SdfPath GetMaterialId(const SdfPath& rprimId) override;
+    /// A network map as the emulation delivers one: per terminal, in
+    /// terminal-name order, the network reached from its last node (the
+    /// terminal) upstream, each node after those feeding it; unreached
+    /// nodes, empty networks and primvars left out.
     VtValue GetMaterialResource(const SdfPath& materialId) override;
     HdRenderBufferDescriptor GetRenderBufferDescriptor(const SdfPath& id) override;
     VtValue GetLightParamValue(const SdfPath& id, const TfToken& paramName) override;

@@ -4,6 +4,10 @@
 #include "support/HydraTestHost/TestFrameRunner.h"
 #include "support/HydraTestHost/TestRenderDelegate.h"
 
+#include "pxr/base/gf/range1d.h"
+#include "pxr/base/gf/range1f.h"
+#include "pxr/base/gf/vec2f.h"
+#include "pxr/imaging/hd/camera.h"
 #include "pxr/imaging/hd/light.h"
 #include "pxr/imaging/hd/material.h"
 #include "pxr/imaging/hd/rprim.h"
@@ -98,6 +102,84 @@ TEST_F(TestFrameRunnerTest, MaterialBindingsAndRemovalFollowTheScene)
     EXPECT_FALSE(Synced(renderDelegate.Log().Take(), a));
 }
 
+TEST_F(TestFrameRunnerTest, MaterialsReadTheirNetworkAsTheEmulationDeliversIt)
+{
+    const auto node = [](const char* path, const char* id) {
+        HdMaterialNode n;
+        n.path = SdfPath(path);
+        n.identifier = TfToken(id);
+        n.parameters[TfToken("scale")] = VtValue(2.0f);
+        return n;
+    };
+    HdMaterialNetwork surface;
+    surface.nodes = {node("/mat/unused", "u"), node("/mat/b", "b"), node("/mat/a", "a"), node("/mat/out", "o")};
+    surface.relationships = {{SdfPath("/mat/a"), TfToken("rgb"), SdfPath("/mat/out"), TfToken("color")},
+                             {SdfPath("/mat/b"), TfToken("r"), SdfPath("/mat/a"), TfToken("in")}};
+    surface.primvars = {TfToken("st")};
+    HdMaterialNetwork displacement;
+    displacement.nodes = {node("/mat/disp", "d")};
+    HdMaterialNetworkMap given;
+    given.map[HdMaterialTerminalTokens->surface] = surface;
+    given.map[HdMaterialTerminalTokens->displacement] = displacement;
+    given.map[HdMaterialTerminalTokens->volume] = HdMaterialNetwork();
+    given.terminals = {SdfPath("/mat/out"), SdfPath("/mat/disp")};
+    const SdfPath id("/mat");
+    scene.AddMaterial(id, VtValue(given));
+    runner.RunFrame();
+
+    const auto* material = dynamic_cast<const TestMaterial*>(
+        runner.GetRenderIndex().GetSprim(HdPrimTypeTokens->material, id));
+    ASSERT_NE(material, nullptr);
+    ASSERT_TRUE(material->GetResource().IsHolding<HdMaterialNetworkMap>());
+    const HdMaterialNetworkMap& read = material->GetResource().UncheckedGet<HdMaterialNetworkMap>();
+    EXPECT_EQ(read.terminals, (SdfPathVector{SdfPath("/mat/disp"), SdfPath("/mat/out")}));
+    ASSERT_EQ(read.map.size(), 2u);
+    const HdMaterialNetwork& network = read.map.at(HdMaterialTerminalTokens->surface);
+    std::vector<std::string> order;
+    for (const HdMaterialNode& n : network.nodes) {
+        order.push_back(n.path.GetString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"/mat/b", "/mat/a", "/mat/out"}));
+    EXPECT_EQ(network.nodes[0].parameters, surface.nodes[1].parameters);
+    EXPECT_EQ(network.relationships.size(), 2u);
+    EXPECT_TRUE(network.primvars.empty());
+
+    // The emulation may widen the bits: assert at least the ones marked.
+    scene.MarkDirty(id, HdMaterial::DirtyResource);
+    runner.RunFrame();
+    EXPECT_TRUE(renderDelegate.Log().LastSyncBits(id) & HdMaterial::DirtyResource);
+}
+
+TEST_F(TestFrameRunnerTest, CamerasReadUsdImagingsTypesAndDefaults)
+{
+    const SdfPath id("/camera");
+    scene.AddCamera(id);
+    scene.SetTransformSamples(id, {-0.5f, 0.5f},
+                              {GfMatrix4d(1.0), GfMatrix4d(1.0).SetTranslate(GfVec3d(2.0, 0.0, 0.0))});
+    runner.RunFrame();
+    const auto* camera = dynamic_cast<const HdCamera*>(runner.GetRenderIndex().GetSprim(HdPrimTypeTokens->camera, id));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetProjection(), HdCamera::Perspective);
+    EXPECT_FLOAT_EQ(camera->GetHorizontalAperture(), 2.0955f);
+    EXPECT_FLOAT_EQ(camera->GetVerticalAperture(), 1.52908f);
+    EXPECT_FLOAT_EQ(camera->GetFocalLength(), 5.0f);
+    EXPECT_EQ(camera->GetClippingRange(), GfRange1f(1.0f, 1000000.0f));
+    EXPECT_EQ(camera->GetTransform().ExtractTranslation(), GfVec3d(1.0, 0.0, 0.0));
+
+    // Doubles and other range types reach the camera as UsdImaging's types.
+    scene.SetCameraParam(id, HdCameraTokens->focalLength, VtValue(3.5));
+    scene.SetCameraParam(id, HdCameraTokens->clippingRange, VtValue(GfVec2f(0.5f, 20.0f)));
+    scene.MarkDirty(id, HdCamera::DirtyParams);
+    runner.RunFrame();
+    EXPECT_TRUE(renderDelegate.Log().LastSyncBits(id) & HdCamera::DirtyParams);
+    EXPECT_EQ(camera->GetFocalLength(), 3.5f);
+    EXPECT_EQ(camera->GetClippingRange(), GfRange1f(0.5f, 20.0f));
+    scene.SetCameraParam(id, HdCameraTokens->clippingRange, VtValue(GfRange1d(2.0, 4.0)));
+    scene.MarkDirty(id, HdCamera::DirtyParams);
+    runner.RunFrame();
+    EXPECT_EQ(camera->GetClippingRange(), GfRange1f(2.0f, 4.0f));
+}
+
 TEST_F(TestFrameRunnerTest, SamplingWrappersFetchEveryAuthoredSample)
 {
     const std::vector<float> times = {-0.5f, 0.0f, 0.25f, 0.5f};
@@ -115,6 +197,11 @@ TEST_F(TestFrameRunnerTest, SamplingWrappersFetchEveryAuthoredSample)
         EXPECT_EQ(samples.values[i], transforms[i]);
     }
     EXPECT_EQ(samples.Resample(0.125f).ExtractTranslation(), GfVec3d(0.125, 0.0, 0.0));
+    // A delegate that does not sample by interval gives every sample.
+    HdTimeSampleArray<GfMatrix4d, 2> inInterval;
+    scene.SampleTransform(a, -0.1f, 0.1f, &inInterval);
+    EXPECT_EQ(inInterval.count, 4u);
+    EXPECT_EQ(scene.GetTransform(a), transforms[1]);
 
     TestSceneDelegate::Samples widths{{0.0f, 1.0f}, {VtValue(VtFloatArray{1.0f}), VtValue(VtFloatArray{3.0f})}};
     scene.SetPrimvarSamples(a, HdTokens->widths, widths);
