@@ -2,6 +2,7 @@
 // casts, type names and hashing.
 
 #include "pxr/base/gf/matrix4d.h"
+#include "pxr/base/gf/matrix4f.h"
 #include "pxr/base/gf/vec3d.h"
 #include "pxr/base/gf/vec3f.h"
 #include "pxr/base/tf/diagnostic.h"
@@ -11,6 +12,7 @@
 #include "pxr/base/vt/dictionary.h"
 #include "pxr/base/vt/types.h"
 #include "pxr/base/vt/value.h"
+#include "pxr/usd/sdf/assetPath.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,33 @@ TEST(VtValue, TokensAndStringsCastToEachOther)
     EXPECT_TRUE(v.IsHolding<double>());
     EXPECT_EQ(VtValue(7).Cast<unsigned>().GetWithDefault<unsigned>(0), 7u);
     EXPECT_EQ(VtValue(-7).Cast<unsigned>().GetWithDefault<unsigned>(8), 8u);
+}
+
+TEST(VtValue, ArraysCastBetweenPrecisionsButMatricesDoNot)
+{
+    const VtValue doubles(VtDoubleArray{0.5, 1e300});
+    const VtValue floats = VtValue::Cast<VtFloatArray>(doubles);
+    ASSERT_TRUE(floats.IsHolding<VtFloatArray>());
+    EXPECT_EQ(floats.UncheckedGet<VtFloatArray>()[0], 0.5f);
+    EXPECT_TRUE(std::isinf(floats.UncheckedGet<VtFloatArray>()[1]));
+    EXPECT_EQ(VtValue::Cast<VtVec3fArray>(VtValue(VtVec3dArray{GfVec3d(1, 2, 3)})),
+              VtValue(VtVec3fArray{GfVec3f(1, 2, 3)}));
+    EXPECT_TRUE(VtValue(VtVec3fArray(2)).CanCast<VtVec3dArray>());
+    EXPECT_TRUE(VtValue(VtVec3fArray(2)).CanCast<VtVec3hArray>());
+
+    EXPECT_FALSE(VtValue(VtIntArray(2)).CanCast<VtFloatArray>());
+    EXPECT_FALSE(VtValue(GfMatrix4d(1.0)).CanCast<GfMatrix4f>());
+    EXPECT_FALSE(VtValue(VtMatrix4dArray(1)).CanCast<VtMatrix4fArray>());
+    EXPECT_FALSE(VtValue(1.0f).CanCast<VtFloatArray>());
+}
+
+TEST(VtValue, TextCastsToAnAssetPathButNotBack)
+{
+    const VtValue asset = VtValue::Cast<SdfAssetPath>(VtValue(std::string("textures/wood.png")));
+    ASSERT_TRUE(asset.IsHolding<SdfAssetPath>());
+    EXPECT_EQ(asset.UncheckedGet<SdfAssetPath>().GetAssetPath(), "textures/wood.png");
+    EXPECT_FALSE(asset.CanCast<std::string>());
+    EXPECT_FALSE(VtValue(TfToken("a.png")).CanCast<SdfAssetPath>());
 }
 
 TEST(VtValue, HashFollowsTheContents)

@@ -3,14 +3,7 @@
 #include "pxr/base/arch/demangle.h"
 
 #include "pxr/base/gf/half.h"
-#include "pxr/base/gf/matrix3d.h"
-#include "pxr/base/gf/matrix3f.h"
-#include "pxr/base/gf/matrix4d.h"
-#include "pxr/base/gf/matrix4f.h"
 #include "pxr/base/gf/numericCast.h"
-#include "pxr/base/gf/quatd.h"
-#include "pxr/base/gf/quatf.h"
-#include "pxr/base/gf/quath.h"
 #include "pxr/base/gf/vec2d.h"
 #include "pxr/base/gf/vec2f.h"
 #include "pxr/base/gf/vec2h.h"
@@ -24,7 +17,10 @@
 #include "pxr/base/gf/vec4h.h"
 #include "pxr/base/gf/vec4i.h"
 #include "pxr/base/tf/diagnostic.h"
+#include "pxr/base/tf/registryManager.h"
 #include "pxr/base/tf/token.h"
+#include "pxr/base/vt/array.h"
+#include "pxr/base/vt/types.h"
 
 #include <cstdlib>
 #include <map>
@@ -56,6 +52,9 @@ public:
     }
     CastFn Find(const std::type_info& from, const std::type_info& to) const
     {
+        // Casts other libraries file with TF_REGISTRY_FUNCTION(VtValue),
+        // with the lock released: they register through Register.
+        TfRegistryManager::GetInstance().SubscribeTo<VtValue>();
         std::shared_lock<std::shared_mutex> lock(_mutex);
         const auto it = _casts.find({std::type_index(from), std::type_index(to)});
         return it == _casts.end() ? nullptr : it->second;
@@ -79,6 +78,31 @@ private:
     {
         _AddSimple<A, B>();
         _AddSimple<B, A>();
+    }
+    // Element by element, unchecked (a double too large for a float
+    // becomes infinity).
+    template <class From, class To>
+    void _AddArray()
+    {
+        _Add<VtArray<From>, VtArray<To>>([](const VtValue& v) {
+            const VtArray<From>& from = v.UncheckedGet<VtArray<From>>();
+            VtArray<To> to(from.size());
+            for (size_t i = 0; i < from.size(); ++i) {
+                to[i] = To(from[i]);
+            }
+            return VtValue(to);
+        });
+    }
+    // Arrays of any two of the three precisions, both ways.
+    template <class D, class F, class H>
+    void _AddArraysOfPrecisions()
+    {
+        _AddArray<D, F>();
+        _AddArray<F, D>();
+        _AddArray<D, H>();
+        _AddArray<H, D>();
+        _AddArray<F, H>();
+        _AddArray<H, F>();
     }
     template <class From, class... To>
     void _AddNumericFrom()
@@ -125,11 +149,11 @@ CastRegistry::CastRegistry()
     _AddSimple<GfVec4i, GfVec4d>();
     _AddSimple<GfVec4i, GfVec4f>();
     _AddSimple<GfVec4i, GfVec4h>();
-    _AddBoth<GfMatrix3d, GfMatrix3f>();
-    _AddBoth<GfMatrix4d, GfMatrix4f>();
-    _AddBoth<GfQuatd, GfQuatf>();
-    _AddBoth<GfQuatd, GfQuath>();
-    _AddBoth<GfQuatf, GfQuath>();
+
+    _AddArraysOfPrecisions<double, float, GfHalf>();
+    _AddArraysOfPrecisions<GfVec2d, GfVec2f, GfVec2h>();
+    _AddArraysOfPrecisions<GfVec3d, GfVec3f, GfVec3h>();
+    _AddArraysOfPrecisions<GfVec4d, GfVec4f, GfVec4h>();
 }
 
 } // namespace

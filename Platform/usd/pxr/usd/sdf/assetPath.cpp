@@ -1,5 +1,7 @@
 #include "pxr/usd/sdf/assetPath.h"
 #include "pxr/base/tf/diagnostic.h"
+#include "pxr/base/tf/registryManager.h"
+#include "pxr/base/vt/value.h"
 
 #include <ostream>
 
@@ -54,6 +56,13 @@ bool _IsValidPath(const std::string &path, const char *what)
 }
 
 } // namespace
+
+// A text read where an asset path is expected names the asset.
+TF_REGISTRY_FUNCTION(VtValue)
+{
+    VtValue::RegisterCast<std::string, SdfAssetPath>(
+        [](const VtValue& v) { return VtValue(SdfAssetPath(v.UncheckedGet<std::string>())); });
+}
 
 SdfAssetPath::SdfAssetPath(const std::string &path)
 {
