@@ -351,14 +351,34 @@ public:
     Quorel::ApiNode* FindTextureNode(std::string const& name, bool alpha);
 
     // ---- export ----------------------------------------------------------------------
+    // Host render thread, from completion, termination and the render start.
+    // Failures print one line naming the path and never stop rendering;
+    // nothing happens unless the scene and the SDK are started.
 
-    /// The exports of a completed frame. Not built yet: nothing, false.
+    /// The exports of a completed frame: hands the intermediate colour-space
+    /// choice to the application preferences, saves the user image export
+    /// (while changes are committed), then exports the scene of a final
+    /// render or dumps the node graph of an interactive one. The result is
+    /// that of the scene export or dump.
     bool ExportFrameComplete();
     /// Finishes the open scene exporter of the user scene export and releases
     /// it and the open geometry exporter.
     void ExportAnimationComplete();
-    /// Dumps the node graph of an interactive frame. Not built yet: nothing,
-    /// false.
+    /// Saves the render passes as `settings` ask (of every render, or of final
+    /// renders only): a deep file, and the output as a deep EXR, one layered
+    /// EXR or one file per pass, with "QUOREL_LAYER" and "QUOREL_PASS" in the
+    /// paths filled in. The result of the last save attempted; false when none
+    /// was. With `async` the renderer writes the files after the call, which
+    /// then only tells whether it took the request.
+    bool ExportImage(ExportImageSettings& settings);
+    /// Adds this frame to the scene export of a final render: a packed or
+    /// native scene file (export mode 1) or a geometry archive, whose exporter
+    /// the record keeps open until `ExportAnimationComplete`. True when the
+    /// frame was exported.
+    bool ExportScene(ExportSceneSettings& settings);
+    /// Writes the node graph to the record's packed or native scene file, if
+    /// it asks for viewport scenes; never while the record holds an open scene
+    /// exporter (false). True without a render target, writing nothing.
     bool ExportQPAK(ExportSceneSettings& settings);
 
 private:
@@ -371,6 +391,10 @@ private:
     void Commit();
     void ClearUpdateFlags();
     uint64_t StatisticsChangeLevel();
+    // The pass id list as the saves take it, each pass named by the SDK's
+    // record: its display name for PNG files, its (short) layer name for EXR.
+    std::vector<Quorel::RenderPassExport> RenderPassExports(bool exr, bool shortLayerNames) const;
+    bool ExportGeometry(ExportSceneSettings& settings, std::string const& file, float frame);
     // The pass at a 1-based index, or null; no lock.
     OutputSceneRenderPass* PassAt(uint64_t index) const
     {

@@ -391,6 +391,26 @@ TEST_F(OutputSceneStart, TheDebugFolderInTheHomeFolderAsksForTheGraphDump)
     }
 }
 
+TEST_F(OutputSceneStart, TheFirstChangedFrameDumpsTheGraphIntoTheDebugFolderOnce)
+{
+    TemporaryFolder home;
+    home.MakeDirectory("hdQuorelScenes");
+    ScopedHome scoped(home.Path());
+    OutputScene& scene = MakeScene();
+    scene.RenderUpdate(true);
+    const Quorel::Testing::SceneFile dump =
+        Quorel::Testing::readSceneFile(home.Path() + "/hdQuorelScenes/hdQuorelExport.qpak");
+    EXPECT_TRUE(dump.valid);
+    EXPECT_TRUE(dump.packed);
+    EXPECT_FALSE(scene.AutomaticSceneExport().exportViewportScenes) << "asked for the dump only";
+
+    Quorel::Testing::clearGraphJournal();
+    scene.RenderUpdate(true);
+    const auto journal = Quorel::Testing::graphJournal();
+    EXPECT_TRUE(std::none_of(journal.begin(), journal.end(), [](auto const& e) { return e.op == "exportToFile"; }))
+        << "the file is there";
+}
+
 TEST_F(OutputSceneStart, TheWaitFileHoldsTheStartUntilItIsRemoved)
 {
     TemporaryFolder home;

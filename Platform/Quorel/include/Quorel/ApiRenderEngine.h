@@ -196,7 +196,10 @@ public:
     // target under a temporary name and renamed once all of them are done.
     // With `async` the images are taken at the call, the files are written on a
     // thread of the SDK, and the result only tells whether the request was
-    // accepted; a write that fails there is reported in the SDK's log. `colorSpace` may be null (sRGB for PNG, linear for EXR).
+    // accepted; a write that fails there is reported in the SDK's log. Every
+    // save copies its path, the pass names and what `colorSpace` says during
+    // the call, so the caller may free them once it returns, also with `async`.
+    // `colorSpace` may be null (sRGB for PNG, linear for EXR).
     // `compressionLevel` is the DWA compression level. Metadata go into EXR
     // headers as text attributes; PNG files carry none.
 
