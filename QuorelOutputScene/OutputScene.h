@@ -215,8 +215,9 @@ public:
     /// Zeroes the render target's AOV count (while started), then deletes every
     /// pass and empties the tables.
     void ClearRenderPasses();
-    /// Copies the id list for the pixel conversion and resets every pass's
-    /// sample pair; called when a render starts or continues.
+    /// Copies the id list and the camera's projection for the pixel
+    /// conversion and resets every pass's sample pair; called when a render
+    /// starts or continues.
     void StartRenderPasses();
     /// Zeroes every buffer of every pass.
     void EraseRenderPasses();
@@ -240,6 +241,14 @@ public:
     /// The prim ids of the last render start, indexed by id-pass value - 1;
     /// read under the scene mutex.
     std::vector<int32_t> const& IdSnapshot() const { return m_idSnapshot; }
+    /// The camera's projection at the last render start, for the depth
+    /// conversion; null when the scene had no camera. Read under the scene
+    /// mutex: the image threads never reach the camera itself, which the
+    /// render thread may replace or purge meanwhile.
+    SceneMatrix const* ProjectionSnapshot() const
+    {
+        return m_hasProjectionSnapshot ? &m_projectionSnapshot : nullptr;
+    }
 
     // ---- renderer windows ------------------------------------------------------
     // Each stores the state last asked for; asking for that state again does
@@ -410,11 +419,14 @@ private:
 
     // The pass table, guarded by the scene mutex: buffer name and render pass
     // id (the direct index of m_passIndex) to 1-based pass index (0: none),
-    // the ids in creation order, and the id list copied at the render start.
+    // the ids in creation order, and the id list and projection copied at the
+    // render start.
     std::map<std::string, uint64_t> m_passNames;
     std::vector<uint64_t> m_passIndex;
     std::vector<Quorel::RenderPassId> m_passIds;
     std::vector<int32_t> m_idSnapshot;
+    SceneMatrix m_projectionSnapshot;
+    bool m_hasProjectionSnapshot = false;
 
     // Written by InitQuorel under the scene mutex, which image delivery holds
     // when it reads the time.

@@ -6,6 +6,7 @@
 
 #include "QuorelOutputScene/OutputScene.h"
 
+#include "QuorelOutputScene/OutputSceneCamera.h"
 #include "QuorelOutputScene/OutputSceneRenderPass.h"
 #include "QuorelSDK/QuorelSession.h"
 
@@ -40,7 +41,7 @@ bool OutputScene::AddRenderPass(OutputSceneRenderPass*& pass, void* pixels, uint
         m_passIds.push_back(id);
         passesChanged = true;
     }
-    found->SetPassBuffer(this, static_cast<unsigned char*>(pixels), format, flip, name);
+    found->SetPassBuffer(this, static_cast<unsigned char*>(pixels), format, width, height, flip, name);
     m_passNames[name] = found->Index();
     pass = found;
     return created;
@@ -72,6 +73,9 @@ void OutputScene::StartRenderPasses()
 {
     std::lock_guard<std::mutex> lock(SceneMutex());
     m_idSnapshot = builtPrimIds;
+    m_hasProjectionSnapshot = Camera() != nullptr;
+    if (m_hasProjectionSnapshot)
+        Camera()->Projection(m_projectionSnapshot);
     for (OutputSceneRenderPass* pass : renderPasses)
         pass->StartRenderPass();
 }

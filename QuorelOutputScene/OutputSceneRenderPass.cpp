@@ -1,25 +1,394 @@
+// Render passes: binding buffers, converting delivered images into them and
+// building each pass's AOV node.
+//
+// Pixel conversion runs for every delivered image, for every buffer of its
+// pass, on a renderer thread that holds the scene mutex, so it is built for
+// speed: the buffer's format and the image's type pick one pixel converter
+// once per image, a template walks the pixels with it inlined, integer
+// accumulators map destination pixels to source pixels (no division and no
+// floating-point scaling per pixel), rows of the same layout are copied
+// whole, and nothing is allocated.
+
 #include "QuorelOutputScene/OutputSceneRenderPass.h"
+
+#include "QuorelOutputScene/OutputScene.h"
+#include "Scene/SceneMatrix.h"
+
+#include "Quorel/ApiNodeGraph.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Bytes per channel and channels of the renderer's image types 0 to 5.
+constexpr uint32_t kBytesPerChannel[] = {1, 1, 4, 4, 1, 4};
+constexpr uint32_t kChannels[] = {4, 4, 4, 1, 4, 2};
+// The float nearest 1/255.
+constexpr float kByteToFloat = 0.003921569f;
+
+bool ConvertedType(Quorel::ImageType type)
+{
+    return type == Quorel::IMAGE_TYPE_RGBA8 || type == Quorel::IMAGE_TYPE_RGBA32F || type == Quorel::IMAGE_TYPE_R32F ||
+           type == Quorel::IMAGE_TYPE_RG32F;
+}
+
+float LoadFloat(unsigned char const* source)
+{
+    float value;
+    std::memcpy(&value, source, sizeof value);
+    return value;
+}
+
+void StoreFloat(unsigned char* destination, float value)
+{
+    std::memcpy(destination, &value, sizeof value);
+}
+
+/// One image and one buffer: what the walk over the pixels needs.
+struct Walk {
+    unsigned char const* image;
+    uint32_t imageWidth;
+    uint32_t imageHeight;
+    size_t sourcePixelBytes;
+    unsigned char* pixels;
+    uint32_t width;
+    uint32_t height;
+    uint32_t bytesPerPixel;
+    bool flip;
+};
+
+/// Calls row(destination row, source row, byte offset of the row in the
+/// buffer) for every destination row. An image with fewer rows repeats them;
+/// with as many or more, row y reads row y (counted from the end when
+/// flipped). The offset wraps at 32 bits, as the dither reads it.
+template <class Row>
+void WalkRows(Walk const& walk, Row const& row)
+{
+    const size_t sourceRowBytes = walk.sourcePixelBytes * walk.imageWidth;
+    const size_t rowBytes = size_t(walk.bytesPerPixel) * walk.width;
+    const bool repeatRows = walk.imageHeight < walk.height;
+    uint64_t accumulator = 0;
+    uint32_t sourceRow = 0;
+    for (uint32_t y = 0; y < walk.height; ++y) {
+        const uint32_t imageRow = walk.flip ? walk.imageHeight - 1 - sourceRow : sourceRow;
+        row(walk.pixels + size_t(y) * rowBytes, walk.image + size_t(imageRow) * sourceRowBytes,
+            static_cast<uint32_t>(size_t(y) * rowBytes));
+        if (!repeatRows) {
+            ++sourceRow;
+            continue;
+        }
+        accumulator += walk.imageHeight;
+        if (accumulator >= walk.height) {
+            ++sourceRow;
+            accumulator -= walk.height;
+        }
+    }
+}
+
+/// Calls pixel(destination, source, byte offset in the buffer) for every
+/// destination pixel, with the rows' scheme applied to the columns.
+template <class Pixel>
+void WalkPixels(Walk const& walk, Pixel const& pixel)
+{
+    const uint32_t bytesPerPixel = walk.bytesPerPixel;
+    const size_t sourceBytes = walk.sourcePixelBytes;
+    const bool repeatColumns = walk.imageWidth < walk.width;
+    WalkRows(walk, [&](unsigned char* destination, unsigned char const* source, uint32_t offset) {
+        if (!repeatColumns) {
+            for (uint32_t x = 0; x < walk.width; ++x)
+                pixel(destination + size_t(x) * bytesPerPixel, source + size_t(x) * sourceBytes,
+                      offset + x * bytesPerPixel);
+            return;
+        }
+        uint64_t accumulator = 0;
+        size_t column = 0;
+        for (uint32_t x = 0; x < walk.width; ++x) {
+            pixel(destination + size_t(x) * bytesPerPixel, source + column * sourceBytes, offset + x * bytesPerPixel);
+            accumulator += walk.imageWidth;
+            if (accumulator >= walk.width) {
+                ++column;
+                accumulator -= walk.width;
+            }
+        }
+    });
+}
+
+/// The first `Bytes` bytes of the source pixel.
+template <size_t Bytes>
+struct CopyPrefix {
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
+    {
+        std::memcpy(destination, source, Bytes);
+    }
+};
+
+/// Source and destination pixels of one layout: whole rows where no column
+/// repeats.
+template <size_t Bytes>
+void CopyPixels(Walk const& walk)
+{
+    if (walk.imageWidth < walk.width) {
+        WalkPixels(walk, CopyPrefix<Bytes>{});
+        return;
+    }
+    const size_t rowBytes = Bytes * walk.width;
+    WalkRows(walk, [rowBytes](unsigned char* destination, unsigned char const* source, uint32_t) {
+        std::memcpy(destination, source, rowBytes);
+    });
+}
+
+/// The first `Channels` bytes as floats of 0 to 1.
+template <int Channels>
+struct BytesToFloats {
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
+    {
+        for (int c = 0; c < Channels; ++c) StoreFloat(destination + 4 * c, float(source[c]) * kByteToFloat);
+    }
+};
+
+/// Float RGBA into bytes with a position-dependent noise below one step, so
+/// that smooth gradients do not band; transparent pixels become zero.
+struct Dither {
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t offset) const
+    {
+        float rgba[4];
+        std::memcpy(rgba, source, sizeof rgba);
+        if (!(rgba[3] > 0.0f)) {
+            std::memset(destination, 0, 4);
+            return;
+        }
+        // An integer hash of the byte offset: the noise is fixed per pixel.
+        uint32_t h = (offset ^ (offset >> 16)) ^ 61u;
+        h *= 9u;
+        h ^= h >> 4;
+        h *= 668265261u;
+        h ^= h >> 15;
+        const float noise = float(h) * 0x1p-32f;
+        for (int c = 0; c < 4; ++c) {
+            const float v = rgba[c] * 255.0f + noise;
+            destination[c] = v > 0.0f ? (v < 255.0f ? static_cast<unsigned char>(v) : 255) : 0;
+        }
+    }
+};
+
+/// For each channel value, its bits from the most significant down placed
+/// three apart: bit 0x80 >> k becomes bit 3k.
+constexpr std::array<uint32_t, 256> MakeIdBits()
+{
+    std::array<uint32_t, 256> bits{};
+    for (uint32_t value = 0; value < 256; ++value)
+        for (uint32_t k = 0; k < 8; ++k)
+            if (value & (0x80u >> k)) bits[value] |= 1u << (3 * k);
+    return bits;
+}
+constexpr std::array<uint32_t, 256> kIdBits = MakeIdBits();
+
+/// The renderer's colour-coded ids: the channels' bits interleaved, most
+/// significant first, give a 1-based index into the id snapshot.
+struct IdDecode {
+    int32_t const* ids;
+    size_t count;
+
+    int32_t operator()(uint32_t r, uint32_t g, uint32_t b) const
+    {
+        const uint32_t index = kIdBits[r] | kIdBits[g] << 1 | kIdBits[b] << 2;
+        return index >= 1 && index <= count ? ids[index - 1] : -1;
+    }
+    void Store(unsigned char* destination, uint32_t r, uint32_t g, uint32_t b) const
+    {
+        const int32_t id = (*this)(r, g, b);
+        std::memcpy(destination, &id, sizeof id);
+    }
+};
+
+struct IdFromBytes {
+    IdDecode decode;
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
+    {
+        decode.Store(destination, source[0], source[1], source[2]);
+    }
+};
+
+/// A float channel as the byte it stands for: rounded, limited to 0 to 255,
+/// a NaN as 0, so the decode reads eight bits a channel.
+uint32_t IdChannel(float value)
+{
+    const float v = value * 255.0f + 0.5f;
+    return v > 0.0f ? (v < 255.0f ? static_cast<uint32_t>(v) : 255u) : 0u;
+}
+
+struct IdFromFloats {
+    IdDecode decode;
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
+    {
+        decode.Store(destination, IdChannel(LoadFloat(source)), IdChannel(LoadFloat(source + 4)),
+                     IdChannel(LoadFloat(source + 8)));
+    }
+};
+
+/// The projection terms that take a view distance z to clip-space z over w.
+struct Projection {
+    float p22 = 0, p23 = 0, p32 = 0, p33 = 0;
+    /// The distance the projection maps to clip-space 1: the far clip it
+    /// was made from (not positive for a matrix that is no projection).
+    float far = 0;
+
+    explicit Projection(SceneMatrix const& m)
+        : p22(float(m(2, 2))), p23(float(m(2, 3))), p32(float(m(3, 2))), p33(float(m(3, 3)))
+    {
+        far = (p33 - p32) / (p23 - p22);
+    }
+    float ClipDepth(float z) const { return (p32 - p22 * z) / (p33 - p23 * z); }
+};
+
+/// The host's depth: clip-space z remapped to 0 (near) to 1 (far); a miss
+/// (nothing in front, no distance, at or beyond the far plane) is exactly 1.
+/// Without a projection nothing is known: every pixel is far.
+struct Depth {
+    Projection const* projection;
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
+    {
+        const float z = LoadFloat(source);
+        float depth = 1.0f;
+        if (projection != nullptr && z > 0.0f && std::isfinite(z) &&
+            !(projection->far > 0.0f && z >= projection->far)) {
+            const float d = (projection->ClipDepth(z) + 1.0f) * 0.5f;
+            depth = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+        }
+        StoreFloat(destination, depth);
+    }
+};
+
+/// Clip-space z over w of the distance; without a projection, `fallback`
+/// times the distance.
+struct CameraDepth {
+    Projection const* projection;
+    float fallback;
+    void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
+    {
+        const float z = LoadFloat(source);
+        StoreFloat(destination, projection != nullptr ? projection->ClipDepth(z) : z * fallback);
+    }
+};
+
+void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* image, uint32_t imageWidth,
+                  uint32_t imageHeight, Quorel::ImageType type)
+{
+    if (buffer.Pixels() == nullptr || image == nullptr || buffer.Width() == 0 || buffer.Height() == 0 ||
+        imageWidth == 0 || imageHeight == 0 || !ConvertedType(type))
+        return;
+    const Walk walk{image,           imageWidth,     imageHeight,
+                    size_t(kBytesPerChannel[type]) * kChannels[type],
+                    buffer.Pixels(), buffer.Width(), buffer.Height(),
+                    buffer.BytesPerPixel(),           buffer.Flip()};
+    const bool rgba8 = type == Quorel::IMAGE_TYPE_RGBA8;
+    const bool rgba32 = type == Quorel::IMAGE_TYPE_RGBA32F;
+    const bool r32 = type == Quorel::IMAGE_TYPE_R32F;
+    const bool rg32 = type == Quorel::IMAGE_TYPE_RG32F;
+
+    switch (buffer.Format()) {
+    case OutputSceneBufferFormatUNorm8Vec4:
+        if (rgba8) CopyPixels<4>(walk);
+        else if (rgba32) WalkPixels(walk, Dither{});
+        return;
+    case OutputSceneBufferFormatFloat32:
+        if (r32) CopyPixels<4>(walk);
+        else if (rg32) WalkPixels(walk, CopyPrefix<4>{});
+        return;
+    case OutputSceneBufferFormatFloat32Vec2:
+        if (rg32) CopyPixels<8>(walk);
+        return;
+    case OutputSceneBufferFormatFloat32Vec3:
+        if (rgba8) WalkPixels(walk, BytesToFloats<3>{});
+        else if (rgba32) WalkPixels(walk, CopyPrefix<12>{});
+        return;
+    case OutputSceneBufferFormatFloat32Vec4:
+        if (rgba8) WalkPixels(walk, BytesToFloats<4>{});
+        else if (rgba32) CopyPixels<16>(walk);
+        return;
+    case OutputSceneBufferFormatPrimitiveId: {
+        if (!rgba8 && !rgba32) return;
+        OutputScene const* scene = buffer.Scene();
+        const IdDecode decode{scene ? scene->IdSnapshot().data() : nullptr, scene ? scene->IdSnapshot().size() : 0};
+        if (rgba8) WalkPixels(walk, IdFromBytes{decode});
+        else WalkPixels(walk, IdFromFloats{decode});
+        return;
+    }
+    case OutputSceneBufferFormatDepth:
+    case OutputSceneBufferFormatCameraDepth: {
+        if (!r32 && !rg32) return;
+        // Read once per image; the snapshot stays while the scene mutex is held.
+        SceneMatrix const* matrix = buffer.Scene() ? buffer.Scene()->ProjectionSnapshot() : nullptr;
+        std::optional<Projection> projection;
+        if (matrix != nullptr) projection.emplace(*matrix);
+        Projection const* known = projection ? &*projection : nullptr;
+        if (buffer.Format() == OutputSceneBufferFormatDepth) WalkPixels(walk, Depth{known});
+        else WalkPixels(walk, CameraDepth{known, r32 ? 0.0f : 5.0f});
+        return;
+    }
+    default:
+        // Instance and element ids, 24 and the host formats the delivery
+        // never produces keep what they hold.
+        return;
+    }
+}
+
+} // namespace
+
+// ---- buffers ---------------------------------------------------------------------
+
+void OutputSceneRenderPassBuffer::UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight,
+                                               Quorel::ImageType type)
+{
+    ConvertImage(*this, image, imageWidth, imageHeight, type);
+}
+
+// ---- passes ----------------------------------------------------------------------
 
 OutputSceneRenderPass::OutputSceneRenderPass(OutputScene* scene, unsigned long index, unsigned int width,
                                              unsigned int height, Quorel::RenderPassId id, Quorel::PinId pin,
                                              Quorel::NodeType aovNodeType, int subType)
-    : SceneRenderPass(scene, index, width, height), m_passId(id), m_pin(pin), m_aovNodeType(aovNodeType),
-      m_subType(subType)
+    : SceneRenderPass(scene, index, width, height), m_nodeSettings(scene, Quorel::NT_UNKNOWN), m_passId(id),
+      m_pin(pin), m_aovNodeType(aovNodeType), m_subType(subType)
 {
 }
 
 OutputSceneRenderPassBuffer* OutputSceneRenderPass::SetPassBuffer(OutputScene* scene, unsigned char* pixels,
-                                                                  OutputSceneBufferFormat format, bool flip,
+                                                                  OutputSceneBufferFormat format, unsigned int width,
+                                                                  unsigned int height, bool flip,
                                                                   std::string const& name)
 {
-    if (SceneRenderPassBuffer* found = Repoint(pixels, format, flip, name))
-        return dynamic_cast<OutputSceneRenderPassBuffer*>(found);
-    auto* buffer = new OutputSceneRenderPassBuffer(scene, pixels, format, Width(), Height(), flip, name);
+    for (SceneRenderPassBuffer* buffer : Buffers()) {
+        if (buffer == nullptr || buffer->Name() != name)
+            continue;
+        buffer->Repoint(pixels, format, width, height, flip);
+        return dynamic_cast<OutputSceneRenderPassBuffer*>(buffer);
+    }
+    auto* buffer = new OutputSceneRenderPassBuffer(scene, pixels, format, width, height, flip, name);
     Append(buffer);
     return buffer;
 }
 
-void OutputSceneRenderPass::UpdatePixels(unsigned char const*, uint32_t, uint32_t, Quorel::ImageType)
+void OutputSceneRenderPass::UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight,
+                                         Quorel::ImageType type)
 {
+    for (SceneRenderPassBuffer const* buffer : Buffers())
+        if (buffer != nullptr)
+            ConvertImage(*buffer, image, imageWidth, imageHeight, type);
     RaiseUpdateCounter();
+}
+
+void OutputSceneRenderPass::BuildRenderPass(Quorel::ApiNode* aovGroup, uint32_t& nextPinIndex, bool evaluate)
+{
+    if (m_aovNodeType == Quorel::NT_UNKNOWN || aovGroup == nullptr)
+        return;
+    Quorel::ApiNode* node = aovGroup->createInternalIx(nextPinIndex++, m_aovNodeType, true, true);
+    if (node == nullptr)
+        return;
+    if (m_subType != -1)
+        node->setPinValue(Quorel::P_SUB_TYPE, m_subType, true);
+    m_nodeSettings.BuildSceneNodeSettings(node, evaluate);
 }

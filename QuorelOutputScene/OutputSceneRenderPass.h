@@ -1,24 +1,42 @@
 #pragma once
 
 // The output scene's render passes and pass buffers: the scene description's
-// pass bookkeeping, created as the output scene's own classes.
+// pass bookkeeping, the conversion of every delivered image into the formats
+// of the buffers bound to its pass, and the AOV node each pass builds under
+// the render target.
 
+#include "QuorelOutputScene/OutputSceneNodeSettings.h"
 #include "Scene/SceneRenderPass.h"
 
 #include "Quorel/ApiImageTypes.h"
 #include "Quorel/QuorelEnums.h"
 
 #include <cstdint>
+#include <string>
 
-/// A pass buffer as the output scene creates it; it adds no data.
+namespace Quorel {
+class ApiNode;
+} // namespace Quorel
+
+/// One destination of a pass's images, with the size of its own memory.
+/// Reached only under the scene mutex.
 class OutputSceneRenderPassBuffer final : public SceneRenderPassBuffer {
 public:
     using SceneRenderPassBuffer::SceneRenderPassBuffer;
+
+    /// Converts one delivered image (`type`, `imageWidth` x `imageHeight`,
+    /// valid for the call) into the buffer: a smaller image is enlarged by
+    /// repeating pixels, a larger one gives its top-left part (bottom-left
+    /// when flipped). Writes nothing without memory, for an empty image or
+    /// buffer, and for a format the image type does not convert into (ids
+    /// 29 and 30, 24, and the host formats the delivery never produces).
+    /// Allocates nothing.
+    void UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight, Quorel::ImageType type);
 };
 
 /// One of the renderer's render passes and the buffers bound to it. Created,
 /// found and deleted by the output scene's pass table; reached only under the
-/// scene mutex.
+/// scene mutex, except for the AOV build, which runs in the render update.
 class OutputSceneRenderPass final : public SceneRenderPass {
 public:
     /// A pass without buffers at position `index` (counted from 1) of the
@@ -28,15 +46,26 @@ public:
     OutputSceneRenderPass(OutputScene* scene, unsigned long index, unsigned int width, unsigned int height,
                           Quorel::RenderPassId id, Quorel::PinId pin, Quorel::NodeType aovNodeType, int subType);
 
-    /// Re-points the buffer of that name, or creates an output buffer and
-    /// appends it; the buffer gets the pass's size.
+    /// Binds `pixels` (`width` x `height` pixels of `format`, the size of that
+    /// memory, which may differ from the pass's) as the buffer `name`: the
+    /// buffer of that name (exact comparison) is re-pointed, or a new one is
+    /// appended. Returns the buffer.
     OutputSceneRenderPassBuffer* SetPassBuffer(OutputScene* scene, unsigned char* pixels,
-                                               OutputSceneBufferFormat format, bool flip, std::string const& name);
+                                               OutputSceneBufferFormat format, unsigned int width,
+                                               unsigned int height, bool flip, std::string const& name);
 
-    /// Takes one delivered image of this pass (its pixels valid for the call
-    /// only) and counts one update of the pass. The pixels are not converted
-    /// into the buffers yet.
+    /// Converts one delivered image of this pass into every buffer, in list
+    /// order, then counts one update of the pass.
     void UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight, Quorel::ImageType type);
+
+    /// Builds the pass's AOV node on dynamic pin `nextPinIndex` of the
+    /// render target's AOV group and moves the index on; with AOV node type 0
+    /// nothing happens and the index stays, so the next pass takes that pin.
+    /// Sets the sub type when there is one and applies the node settings.
+    void BuildRenderPass(Quorel::ApiNode* aovGroup, uint32_t& nextPinIndex, bool evaluate);
+
+    /// Applied to the AOV node; filled by the AOV binding.
+    OutputSceneNodeSettings& NodeSettings() { return m_nodeSettings; }
 
     Quorel::RenderPassId PassId() const { return m_passId; }
     Quorel::PinId Pin() const { return m_pin; }
@@ -44,6 +73,7 @@ public:
     int SubType() const { return m_subType; }
 
 private:
+    OutputSceneNodeSettings m_nodeSettings;
     Quorel::RenderPassId m_passId;
     Quorel::PinId m_pin;
     Quorel::NodeType m_aovNodeType;
