@@ -6,11 +6,31 @@
 OutputSceneLight::OutputSceneLight(OutputScene* scene) : SceneLight(scene) {}
 OutputSceneLight::~OutputSceneLight() = default;
 
+Quorel::ApiNode* OutputSceneLight::BuildLight(Quorel::ApiNodeGraph&, bool, bool)
+{
+    return nullptr;
+}
+
+Quorel::ApiNode* OutputSceneLight::BuildPlacement(Quorel::ApiNodeGraph&, bool)
+{
+    return nullptr;
+}
+
+bool OutputSceneLight::ClearLight()
+{
+    return true;
+}
+
 OutputSceneDomeLight::OutputSceneDomeLight(OutputScene* scene)
     : SceneLight(scene), SceneDomeLight(scene), OutputSceneLight(scene)
 {
 }
 OutputSceneDomeLight::~OutputSceneDomeLight() = default;
+
+Quorel::ApiNode* OutputSceneDomeLight::BuildEnvironment(Quorel::ApiNode*, Quorel::PinId, bool)
+{
+    return nullptr;
+}
 
 OutputSceneRectLight::OutputSceneRectLight(OutputScene* scene)
     : SceneLight(scene), SceneRectLight(scene), OutputSceneLight(scene)

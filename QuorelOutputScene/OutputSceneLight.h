@@ -6,18 +6,39 @@
 
 #include "Scene/SceneLight.h"
 
-/// The output role of every light kind; its renderer nodes come with the
-/// output scene's light build.
+#include "Quorel/QuorelEnums.h"
+
+namespace Quorel {
+class ApiNode;
+class ApiNodeGraph;
+} // namespace Quorel
+
+/// The output role of every light kind. The render-target build calls its
+/// builders on the host's render thread, inside the render update.
 class OutputSceneLight : public virtual SceneLight {
 public:
     explicit OutputSceneLight(OutputScene* scene);
     ~OutputSceneLight() override;
+
+    /// The node that stands for the light, (re)built when `rebuild` is set or
+    /// it is missing. No kind builds one yet: null.
+    virtual Quorel::ApiNode* BuildLight(Quorel::ApiNodeGraph& graph, bool rebuild, bool evaluate);
+    /// The node that places the light at its transforms, to be connected into
+    /// the scene geometry; null without a light node. Null for now.
+    virtual Quorel::ApiNode* BuildPlacement(Quorel::ApiNodeGraph& graph, bool evaluate);
+    /// Destroys the light's nodes; true. There are none yet.
+    bool ClearLight();
 };
 
 class OutputSceneDomeLight : public virtual SceneDomeLight, public virtual OutputSceneLight {
 public:
     explicit OutputSceneDomeLight(OutputScene* scene);
     ~OutputSceneDomeLight() override;
+
+    /// Writes the light's environment texture into `pin` of `node` (the
+    /// render target's environment, or an addition of several dome lights)
+    /// and returns it. Not built yet: nothing, null.
+    Quorel::ApiNode* BuildEnvironment(Quorel::ApiNode* node, Quorel::PinId pin, bool evaluate);
 };
 
 class OutputSceneRectLight : public virtual SceneRectLight, public virtual OutputSceneLight {

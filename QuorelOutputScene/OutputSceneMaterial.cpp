@@ -4,6 +4,8 @@ OutputSceneMaterial::OutputSceneMaterial(OutputScene* scene) : SceneMaterial(sce
 
 OutputSceneMaterial::~OutputSceneMaterial() = default;
 
+void OutputSceneMaterial::BuildMaterial(Quorel::ApiNodeGraph&, bool, bool) {}
+
 OutputSceneColorVertexMaterial::OutputSceneColorVertexMaterial(OutputScene* scene, std::string const& attributeName)
     : SceneMaterial(scene), SceneColorVertexMaterial(scene, attributeName), OutputSceneMaterial(scene)
 {
@@ -34,3 +36,8 @@ OutputSceneRenderTargetMaterial::OutputSceneRenderTargetMaterial(OutputScene* sc
 }
 
 OutputSceneRenderTargetMaterial::~OutputSceneRenderTargetMaterial() = default;
+
+Quorel::ApiNode* OutputSceneRenderTargetMaterial::GetRenderTargetNode() const
+{
+    return nullptr;
+}

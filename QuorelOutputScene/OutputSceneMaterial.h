@@ -9,12 +9,21 @@
 
 #include <string>
 
-/// The output role of every material kind; its renderer nodes come with the
-/// output scene's material build.
+namespace Quorel {
+class ApiNode;
+class ApiNodeGraph;
+} // namespace Quorel
+
+/// The output role of every material kind. The render-target build calls its
+/// builder on the host's render thread, inside the render update.
 class OutputSceneMaterial : public virtual SceneMaterial {
 public:
     explicit OutputSceneMaterial(OutputScene* scene);
     ~OutputSceneMaterial() override;
+
+    /// Builds the material's nodes when `rebuild` is set. No kind builds any
+    /// yet.
+    virtual void BuildMaterial(Quorel::ApiNodeGraph& graph, bool rebuild, bool evaluate);
 };
 
 /// A diffuse material coloured by the mesh colour attribute of the given
@@ -49,4 +58,9 @@ class OutputSceneRenderTargetMaterial : public virtual OutputSceneMaterial {
 public:
     explicit OutputSceneRenderTargetMaterial(OutputScene* scene);
     ~OutputSceneRenderTargetMaterial() override;
+
+    /// The render-target node the material's network built, which the render
+    /// target then uses instead of its own; null before a build, and until
+    /// the network is built at all.
+    Quorel::ApiNode* GetRenderTargetNode() const;
 };

@@ -4,12 +4,21 @@
 #include "Scene/SceneMesh.h"
 #include "Scene/ScenePrimitive.h"
 
+namespace Quorel {
+class ApiNode;
+class ApiNodeGraph;
+} // namespace Quorel
+
 /// The output role of meshes, hair and procedural primitives. The scene's
-/// mesh list holds these; the role gets its renderer side with the node
-/// builds.
+/// mesh list holds these; the render-target build places them.
 class OutputSceneMesh : public virtual SceneMesh {
 public:
     explicit OutputSceneMesh(OutputScene* scene) : SceneMesh(scene) {}
+
+    /// The node that places the mesh at its collected transforms, to be
+    /// connected into the scene geometry; `rebuild` rebuilds everything. Not
+    /// built yet: null.
+    Quorel::ApiNode* BuildPlacement(Quorel::ApiNodeGraph&, bool /*rebuild*/) { return nullptr; }
 };
 
 /// A hair item with the mesh output role.

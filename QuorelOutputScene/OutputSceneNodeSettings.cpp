@@ -410,6 +410,12 @@ OutputSceneNodeSettings::OutputSceneNodeSettings(OutputScene* scene, Quorel::Nod
 {
 }
 
+bool OutputSceneNodeSettings::Empty() const
+{
+    return m_root.m_pinChildren.empty() && m_root.m_dynamicChildren.empty() && m_root.m_pinSettings.empty() &&
+           m_root.m_attributeSettings.empty();
+}
+
 void OutputSceneNodeSettings::AddNodeSetting(std::string const& key, Quorel::AttributeType type, void const* data,
                                              unsigned count)
 {

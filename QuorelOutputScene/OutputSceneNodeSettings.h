@@ -302,6 +302,9 @@ public:
     /// Another tree with an equal root; false for null.
     bool IsEqual(OutputSceneNodeSettings const* other) const;
 
+    /// Whether the tree holds no value and no node: applying it writes
+    /// nothing.
+    bool Empty() const;
     /// Whether anything changed since the last `Dirty`.
     bool CheckDirty() const { return m_changed; }
     /// `CheckDirty`, then lowers the flag.

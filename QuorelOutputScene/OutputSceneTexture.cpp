@@ -8,3 +8,8 @@ OutputSceneTexture* OutputSceneTexture::GetReference(SceneItem* item)
 {
     return dynamic_cast<OutputSceneTexture*>(SceneItem::ReferenceItem(item));
 }
+
+Quorel::ApiNode* OutputSceneTexture::BuildTexture(Quorel::ApiNodeGraph&, bool, bool)
+{
+    return nullptr;
+}

@@ -4,6 +4,7 @@
 
 namespace Quorel {
 class ApiNode;
+class ApiNodeGraph;
 } // namespace Quorel
 
 /// The texture item the Hydra layer creates and the material slots hold; the
@@ -17,6 +18,10 @@ public:
     /// The representative of `item` when it is an output texture; null for a
     /// null item and for any other kind. No lock.
     static OutputSceneTexture* GetReference(SceneItem* item);
+
+    /// Builds the texture's image nodes as needed and returns its colour
+    /// output (its alpha output with `alpha`). Not built yet: null.
+    Quorel::ApiNode* BuildTexture(Quorel::ApiNodeGraph& graph, bool evaluate, bool alpha);
 
     /// The image node that reads the texture's colour, respectively its alpha;
     /// null until the texture is built. Render thread.

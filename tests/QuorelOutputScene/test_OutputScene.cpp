@@ -143,18 +143,19 @@ TEST_F(OutputSceneGate, FirstChangedFrameHandsTheRendererItsTargetAndPasses)
     TakeJournal();
     scene.RenderUpdate(true);
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{
+                                 "ApiRenderEngine::setFps(1.000000)",
                                  "ApiRenderEngine::setRenderTargetNode(node)",
                                  "ApiRenderEngine::setAsyncTonemapParams(1, false, 2, 0)",
                                  "ApiRenderEngine::setAsyncTonemapRenderPasses(0,1003)",
                              }));
     EXPECT_EQ(Quorel::Testing::committedChangeLevel(), Quorel::Testing::changeLevel());
     EXPECT_GT(scene.renderTime, 0.0) << "the time this update began";
-    for (std::atomic<bool>* flag : {&scene.timeSamplesChanged, &scene.sceneChanged, &scene.camerasChanged,
-                                    &scene.environmentChanged, &scene.lightsChanged, &scene.meshesChanged,
-                                    &scene.particlesChanged, &scene.volumesChanged, &scene.materialsChanged,
-                                    &scene.texturesChanged})
+    // The render target cleared the passes-changed flag, the update the rest.
+    for (std::atomic<bool>* flag : {&scene.timeSamplesChanged, &scene.passesChanged, &scene.sceneChanged,
+                                    &scene.camerasChanged, &scene.environmentChanged, &scene.lightsChanged,
+                                    &scene.meshesChanged, &scene.particlesChanged, &scene.volumesChanged,
+                                    &scene.materialsChanged, &scene.texturesChanged})
         EXPECT_FALSE(flag->load());
-    EXPECT_TRUE(scene.passesChanged.load()) << "the render target clears it";
 }
 
 TEST_F(OutputSceneGate, NothingHappensWithoutACamera)

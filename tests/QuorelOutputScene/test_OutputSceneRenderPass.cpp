@@ -1,3 +1,4 @@
+#include "NodeGraphTest.h"
 #include "OutputSceneTest.h"
 
 #include "Quorel/TestingEngine.h"
@@ -372,6 +373,43 @@ TEST_F(OutputSceneDelivery, DepthIsTheProjectionsClipDepthFromZeroAtNearToOneAtF
     EXPECT_NEAR(Floats(pair, 2)[0], d[2], 1e-7f);
     EXPECT_NEAR(Floats(cameraDepth, 1)[0], 1.0f / 99.0f, 1e-6f);
     EXPECT_TRUE(depth.GuardIntact());
+}
+
+// ---- AOV nodes -------------------------------------------------------------------------
+
+class OutputSceneRenderPassAov : public NodeGraphTest {};
+
+TEST_F(OutputSceneRenderPassAov, PassesWithoutAnAovNodeLeaveTheirPinToTheNext)
+{
+    OutputScene scene;
+    OutputSceneRenderPass* pass = nullptr;
+    std::vector<unsigned char> memory(4 * 4 * 16);
+    const auto bind = [&](char const* name, Quorel::RenderPassId id, Quorel::NodeType type, int subType) {
+        scene.AddRenderPass(pass, memory.data(), 4, 4, Format(15), name, id, Quorel::P_UNKNOWN, type, subType);
+        return pass;
+    };
+    bind("diffuse", static_cast<Quorel::RenderPassId>(1), Quorel::NT_AOV_DIFFUSE, -1);
+    bind("color", Quorel::RENDER_PASS_BEAUTY, Quorel::NT_UNKNOWN, -1);
+    OutputSceneRenderPass* matte = bind("matte", static_cast<Quorel::RenderPassId>(2), Quorel::NT_AOV_CRYPTOMATTE, 4);
+    const bool off = false;
+    matte->NodeSettings().AddNodeSetting("P_ENABLED", Quorel::AT_BOOL, &off, 1);
+
+    Quorel::ApiNode* target = Make(Quorel::NT_RENDERTARGET);
+    Quorel::ApiNode* group = target->connectedNode(Quorel::P_RENDER_PASSES);
+    ASSERT_NE(group, nullptr);
+    scene.RenderTarget().BuildRenderPasses(Graph(), target, false);
+
+    EXPECT_EQ(Quorel::Testing::attribute(group, Quorel::A_AOV_COUNT)->get<int>(), 2);
+    const uint32_t first = group->staticPinCount();
+    ASSERT_EQ(group->pinCount(), first + 2);
+    EXPECT_EQ(group->connectedNodeIx(first)->type(), Quorel::NT_AOV_DIFFUSE);
+    Quorel::ApiNode const* matteNode = group->connectedNodeIx(first + 1);
+    ASSERT_NE(matteNode, nullptr);
+    EXPECT_EQ(matteNode->type(), Quorel::NT_AOV_CRYPTOMATTE);
+    EXPECT_EQ(Quorel::Testing::pinValue(matteNode, Quorel::P_SUB_TYPE)->get<int>(), 4);
+    EXPECT_EQ(Quorel::Testing::pinValue(matteNode, Quorel::P_ENABLED)->get<bool>(), false) << "the pass's settings";
+    EXPECT_FALSE(Quorel::Testing::pinValue(group->connectedNodeIx(first), Quorel::P_SUB_TYPE).has_value());
+    target->destroy();
 }
 
 } // namespace

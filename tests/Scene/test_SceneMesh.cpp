@@ -24,11 +24,7 @@ protected:
     OutputSceneMesh* NewMesh()
     {
         auto* mesh = new OutputSceneMesh(&scene);
-        mesh->SetDirty();
-        mesh->AddVertexPositions(kPoints, 3, 0);
-        mesh->AddVertexIndices(kIndices, 3, 0);
-        mesh->AddVertexCounts(kCounts, 1, 0);
-        mesh->AddVertexUVs(kUVs, 3, 0, kInterpolationVertex);
+        FillTriangle(*mesh);
         return mesh;
     }
 

@@ -37,11 +37,7 @@ protected:
     OutputSceneMesh* Mesh(double x, int primId = -1, Vec2 const* uvs = kUVs)
     {
         auto* mesh = new OutputSceneMesh(&scene);
-        mesh->SetDirty();
-        mesh->AddVertexPositions(kPoints, 3, 0);
-        mesh->AddVertexIndices(kIndices, 3, 0);
-        mesh->AddVertexCounts(kCounts, 1, 0);
-        mesh->AddVertexUVs(uvs, 3, 0, kInterpolationVertex);
+        FillTriangle(*mesh, uvs);
         mesh->SetPrimId(primId);
         auto t = Translation(x);
         mesh->SetTransformation(1, &kTime0, t.data());
