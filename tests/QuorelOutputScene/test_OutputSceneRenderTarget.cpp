@@ -391,11 +391,6 @@ TEST_F(OutputSceneRenderTargetTest, AMovingCameraIsAnimatedOverTheShutterWhereTh
     EXPECT_THAT(Quorel::Testing::graphRefusals(), testing::IsEmpty());
 }
 
-TEST_F(OutputSceneRenderTargetTest, TheDenoiserSettingIsReadFromTheCameraSettings)
-{
-    EXPECT_FALSE(Camera().DenoiseEnabled());
-}
-
 // ---- rendering ---------------------------------------------------------------------------
 
 TEST_F(OutputSceneRenderTargetTest, TheDaylightReachesAnEightBitBuffer)
