@@ -60,22 +60,34 @@ struct Walk {
     bool flip;
 };
 
+/// Whether a converted pixel depends on where it lies in the buffer; such
+/// rows cannot be copied from the row above.
+enum class Placement { Free, Dependent };
+
 /// Calls row(destination row, source row, byte offset of the row in the
-/// buffer) for every destination row. An image with fewer rows repeats them;
-/// with as many or more, row y reads row y (counted from the end when
-/// flipped). The offset wraps at 32 bits, as the dither reads it.
+/// buffer) for every destination row. An image with fewer rows repeats them
+/// (copying the row above where the placement is free); with as many or
+/// more, row y reads row y (counted from the end when flipped). The offset
+/// wraps at 32 bits, as the dither reads it.
 template <class Row>
-void WalkRows(Walk const& walk, Row const& row)
+void WalkRows(Walk const& walk, Placement placement, Row const& row)
 {
     const size_t sourceRowBytes = walk.sourcePixelBytes * walk.imageWidth;
     const size_t rowBytes = size_t(walk.bytesPerPixel) * walk.width;
     const bool repeatRows = walk.imageHeight < walk.height;
     uint64_t accumulator = 0;
     uint32_t sourceRow = 0;
+    uint32_t previousRow = ~0u;
     for (uint32_t y = 0; y < walk.height; ++y) {
-        const uint32_t imageRow = walk.flip ? walk.imageHeight - 1 - sourceRow : sourceRow;
-        row(walk.pixels + size_t(y) * rowBytes, walk.image + size_t(imageRow) * sourceRowBytes,
-            static_cast<uint32_t>(size_t(y) * rowBytes));
+        unsigned char* destination = walk.pixels + size_t(y) * rowBytes;
+        if (sourceRow == previousRow && placement == Placement::Free) {
+            std::memcpy(destination, destination - rowBytes, rowBytes);
+        } else {
+            const uint32_t imageRow = walk.flip ? walk.imageHeight - 1 - sourceRow : sourceRow;
+            row(destination, walk.image + size_t(imageRow) * sourceRowBytes,
+                static_cast<uint32_t>(size_t(y) * rowBytes));
+            previousRow = sourceRow;
+        }
         if (!repeatRows) {
             ++sourceRow;
             continue;
@@ -89,28 +101,29 @@ void WalkRows(Walk const& walk, Row const& row)
 }
 
 /// Calls pixel(destination, source, byte offset in the buffer) for every
-/// destination pixel, with the rows' scheme applied to the columns.
-template <class Pixel>
+/// destination pixel, with the rows' scheme applied to the columns. The pixel
+/// sizes are constants, so that the compiler can unroll and vectorise.
+template <size_t DestinationBytes, size_t SourceBytes, Placement placement = Placement::Free, class Pixel>
 void WalkPixels(Walk const& walk, Pixel const& pixel)
 {
-    const uint32_t bytesPerPixel = walk.bytesPerPixel;
-    const size_t sourceBytes = walk.sourcePixelBytes;
     const bool repeatColumns = walk.imageWidth < walk.width;
-    WalkRows(walk, [&](unsigned char* destination, unsigned char const* source, uint32_t offset) {
+    const uint32_t width = walk.width;
+    WalkRows(walk, placement, [&](unsigned char* destination, unsigned char const* source, uint32_t offset) {
         if (!repeatColumns) {
-            for (uint32_t x = 0; x < walk.width; ++x)
-                pixel(destination + size_t(x) * bytesPerPixel, source + size_t(x) * sourceBytes,
-                      offset + x * bytesPerPixel);
+            for (uint32_t x = 0; x < width; ++x)
+                pixel(destination + size_t(x) * DestinationBytes, source + size_t(x) * SourceBytes,
+                      offset + x * uint32_t(DestinationBytes));
             return;
         }
         uint64_t accumulator = 0;
         size_t column = 0;
-        for (uint32_t x = 0; x < walk.width; ++x) {
-            pixel(destination + size_t(x) * bytesPerPixel, source + column * sourceBytes, offset + x * bytesPerPixel);
+        for (uint32_t x = 0; x < width; ++x) {
+            pixel(destination + size_t(x) * DestinationBytes, source + column * SourceBytes,
+                  offset + x * uint32_t(DestinationBytes));
             accumulator += walk.imageWidth;
-            if (accumulator >= walk.width) {
+            if (accumulator >= width) {
                 ++column;
-                accumulator -= walk.width;
+                accumulator -= width;
             }
         }
     });
@@ -131,11 +144,11 @@ template <size_t Bytes>
 void CopyPixels(Walk const& walk)
 {
     if (walk.imageWidth < walk.width) {
-        WalkPixels(walk, CopyPrefix<Bytes>{});
+        WalkPixels<Bytes, Bytes>(walk, CopyPrefix<Bytes>{});
         return;
     }
     const size_t rowBytes = Bytes * walk.width;
-    WalkRows(walk, [rowBytes](unsigned char* destination, unsigned char const* source, uint32_t) {
+    WalkRows(walk, Placement::Free, [rowBytes](unsigned char* destination, unsigned char const* source, uint32_t) {
         std::memcpy(destination, source, rowBytes);
     });
 }
@@ -292,29 +305,29 @@ void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* imag
     switch (buffer.Format()) {
     case OutputSceneBufferFormatUNorm8Vec4:
         if (rgba8) CopyPixels<4>(walk);
-        else if (rgba32) WalkPixels(walk, Dither{});
+        else if (rgba32) WalkPixels<4, 16, Placement::Dependent>(walk, Dither{});
         return;
     case OutputSceneBufferFormatFloat32:
         if (r32) CopyPixels<4>(walk);
-        else if (rg32) WalkPixels(walk, CopyPrefix<4>{});
+        else if (rg32) WalkPixels<4, 8>(walk, CopyPrefix<4>{});
         return;
     case OutputSceneBufferFormatFloat32Vec2:
         if (rg32) CopyPixels<8>(walk);
         return;
     case OutputSceneBufferFormatFloat32Vec3:
-        if (rgba8) WalkPixels(walk, BytesToFloats<3>{});
-        else if (rgba32) WalkPixels(walk, CopyPrefix<12>{});
+        if (rgba8) WalkPixels<12, 4>(walk, BytesToFloats<3>{});
+        else if (rgba32) WalkPixels<12, 16>(walk, CopyPrefix<12>{});
         return;
     case OutputSceneBufferFormatFloat32Vec4:
-        if (rgba8) WalkPixels(walk, BytesToFloats<4>{});
+        if (rgba8) WalkPixels<16, 4>(walk, BytesToFloats<4>{});
         else if (rgba32) CopyPixels<16>(walk);
         return;
     case OutputSceneBufferFormatPrimitiveId: {
         if (!rgba8 && !rgba32) return;
         OutputScene const* scene = buffer.Scene();
         const IdDecode decode{scene ? scene->IdSnapshot().data() : nullptr, scene ? scene->IdSnapshot().size() : 0};
-        if (rgba8) WalkPixels(walk, IdFromBytes{decode});
-        else WalkPixels(walk, IdFromFloats{decode});
+        if (rgba8) WalkPixels<4, 4>(walk, IdFromBytes{decode});
+        else WalkPixels<4, 16>(walk, IdFromFloats{decode});
         return;
     }
     case OutputSceneBufferFormatDepth:
@@ -325,8 +338,13 @@ void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* imag
         std::optional<Projection> projection;
         if (matrix != nullptr) projection.emplace(*matrix);
         Projection const* known = projection ? &*projection : nullptr;
-        if (buffer.Format() == OutputSceneBufferFormatDepth) WalkPixels(walk, Depth{known});
-        else WalkPixels(walk, CameraDepth{known, r32 ? 0.0f : 5.0f});
+        if (buffer.Format() == OutputSceneBufferFormatDepth) {
+            if (r32) WalkPixels<4, 4>(walk, Depth{known});
+            else WalkPixels<4, 8>(walk, Depth{known});
+        } else {
+            if (r32) WalkPixels<4, 4>(walk, CameraDepth{known, 0.0f});
+            else WalkPixels<4, 8>(walk, CameraDepth{known, 5.0f});
+        }
         return;
     }
     default:

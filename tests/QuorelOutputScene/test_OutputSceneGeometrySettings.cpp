@@ -104,7 +104,8 @@ TEST_F(OutputSceneGeometrySettingsTest, ObjectLayerPinsComeFromTheRecord)
     EXPECT_EQ(pinValue(placement, Quorel::P_SHADOW_VISIBILITY)->get<bool>(), true);
     EXPECT_EQ(pinValue(placement, Quorel::P_RANDOM_SEED)->get<int>(), 9);
     EXPECT_EQ(pinValue(placement, Quorel::P_LIGHT_PASS_MASK)->get<int>(), 5);
-    EXPECT_EQ(pinValue(placement, Quorel::P_OBJECT_COLOR)->get<QuorelVec::Vec3<int>>(), (QuorelVec::Vec3<int>{10, 20, 30}));
+    EXPECT_EQ(pinValue(placement, Quorel::P_OBJECT_COLOR)->get<QuorelVec::Vec3<int>>(),
+              (QuorelVec::Vec3<int>{10, 20, 30}));
     EXPECT_EQ(pinValue(placement, Quorel::P_BAKING_GROUP_ID)->get<int>(), 2);
     EXPECT_THAT(Quorel::Testing::graphRefusals(), testing::IsEmpty());
 }

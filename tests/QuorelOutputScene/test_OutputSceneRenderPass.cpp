@@ -143,7 +143,8 @@ TEST(OutputSceneRenderPassConversion, EveryDestinationPixelReadsItsSourcePixel)
                     image.pixels.data() + (size_t(imageRow) * c.imageWidth + SourceIndex(x, c.imageWidth, c.width)) *
                                               sourceBytes;
                 unsigned char const* written = memory.Pixels() + (size_t(y) * c.width + x) * bytesPerPixel;
-                if (Converted(c.format, c.type, source) != std::vector<unsigned char>(written, written + bytesPerPixel)) {
+                const std::vector<unsigned char> bytes(written, written + bytesPerPixel);
+                if (Converted(c.format, c.type, source) != bytes) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
                     ++mismatches;
                 }
@@ -193,7 +194,8 @@ TEST(OutputSceneRenderPassConversion, FormatsAndImagesWithoutAConversionKeepTheB
     OutputSceneRenderPass pass(nullptr, 1, 4, 3, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN,
                                -1);
     pass.SetPassBuffer(nullptr, nullptr, Format(15), 4, 3, false, "no memory");
-    const Quorel::Testing::OwnedImage image = Quorel::Testing::makeImage(IMAGE_TYPE_RGBA32F, 4, 3, Quorel::RENDER_PASS_BEAUTY);
+    const Quorel::Testing::OwnedImage image =
+        Quorel::Testing::makeImage(IMAGE_TYPE_RGBA32F, 4, 3, Quorel::RENDER_PASS_BEAUTY);
     pass.UpdatePixels(image.pixels.data(), 4, 3, IMAGE_TYPE_RGBA32F);
 }
 
@@ -223,6 +225,19 @@ TEST(OutputSceneRenderPassConversion, FloatColourIntoBytesIsDitheredByPosition)
     EXPECT_EQ(pixel(3), (std::vector<int>{127, 127, 127, 255}));
     EXPECT_EQ(pixel(4), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_TRUE(memory.GuardIntact());
+
+    // A repeated row is dithered where it lands, as a row of its own is.
+    const std::vector<float> greys(16 * 4 * 4, 0.3f); // 16 x 4 pixels
+    std::vector<unsigned char> enlarged(16 * 4 * 4), whole(16 * 4 * 4);
+    OutputSceneRenderPass rows(nullptr, 1, 16, 4, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN,
+                               -1);
+    rows.SetPassBuffer(nullptr, enlarged.data(), Format(3), 16, 4, false, "enlarged");
+    rows.UpdatePixels(reinterpret_cast<unsigned char const*>(greys.data()), 16, 1, IMAGE_TYPE_RGBA32F);
+    rows.SetPassBuffer(nullptr, whole.data(), Format(3), 16, 4, false, "enlarged");
+    rows.UpdatePixels(reinterpret_cast<unsigned char const*>(greys.data()), 16, 4, IMAGE_TYPE_RGBA32F);
+    EXPECT_EQ(enlarged, whole);
+    EXPECT_NE(std::vector<unsigned char>(whole.begin(), whole.begin() + 64),
+              std::vector<unsigned char>(whole.begin() + 64, whole.begin() + 128));
 }
 
 TEST(OutputSceneRenderPass, BindsEachBufferWithTheSizeOfItsMemory)
@@ -299,7 +314,8 @@ TEST_F(OutputSceneDelivery, TwoBuffersOfOnePassEachGetAWholeImage)
     GuardedBuffer large(100, 100, 16), small(50, 50, 16);
     OutputSceneRenderPass* pass = BindMemory(large, "color", Quorel::RENDER_PASS_BEAUTY, 15, 100, 100);
     EXPECT_EQ(BindMemory(small, "preview", Quorel::RENDER_PASS_BEAUTY, 15, 50, 50), pass);
-    const Quorel::Testing::OwnedImage image = Quorel::Testing::makeImage(IMAGE_TYPE_RGBA32F, 100, 100, Quorel::RENDER_PASS_BEAUTY);
+    const Quorel::Testing::OwnedImage image =
+        Quorel::Testing::makeImage(IMAGE_TYPE_RGBA32F, 100, 100, Quorel::RENDER_PASS_BEAUTY);
     Quorel::Testing::deliverImages({image.record()});
 
     // The scene's buffers are flipped: buffer row y is image row 99 - y.

@@ -62,7 +62,8 @@ protected:
     void Setting(char const* key, Quorel::AttributeType type, void const* data)
     {
         if (Scene().RenderTargetSettings() == nullptr)
-            Scene().SetRenderTargetSettings(std::make_unique<OutputSceneNodeSettings>(&Scene(), Quorel::NT_RENDERTARGET));
+            Scene().SetRenderTargetSettings(
+                std::make_unique<OutputSceneNodeSettings>(&Scene(), Quorel::NT_RENDERTARGET));
         Scene().RenderTargetSettings()->AddNodeSetting(key, type, data, 1);
     }
     void Setting(char const* key, int value) { Setting(key, Quorel::AT_INT, &value); }
