@@ -159,8 +159,9 @@ bool writePinValue(ApiNode* self, const PinRef& ref, const ApiValue& value, bool
         call.store.placeAtPin(self, index, valueNode, true);
         holder = Internal::valueAttributeOf(type);
     }
-    Internal::storeValue(call.store.find(valueNode)->attrs[holder->id], value);
-    call.accept();
+    ItemState& valueState = *call.store.find(valueNode);
+    Internal::storeValue(valueState.attrs[holder->id], value);
+    call.store.raiseAttributes(valueState);
     return true;
 }
 
@@ -337,7 +338,7 @@ bool ApiItem::set(AttributeId id, const ApiValue& value, bool evaluate)
     }
     Internal::storeValue(item->attrs[id], value);
     followCount(call.store, this, *item, id);
-    call.accept();
+    call.acceptAttributes();
     return true;
 }
 
@@ -354,7 +355,7 @@ bool ApiItem::setValues(AttributeId id, AttributeType type, const void* values, 
         return call.refuse("count out of range");
     Internal::storeArray(item->attrs[id], type, values, count);
     followCount(call.store, this, *item, id);
-    call.accept();
+    call.acceptAttributes();
     return true;
 }
 
@@ -377,7 +378,7 @@ bool ApiItem::animate(AttributeId id, AttributeType type, const ApiTimeSampling&
     Internal::storeArray(slot, type, values, valueCount);
     for (size_t i = 0; i < sampleCount; ++i)
         slot.sampleTimes.push_back(sampling.sampleTime(i));
-    call.accept();
+    call.acceptAttributes();
     return true;
 }
 
@@ -397,7 +398,7 @@ void ApiItem::clearAnim(AttributeId id, bool evaluate)
     slot.count = perSample;
     slot.isArray = perSample != 1;
     slot.sampleTimes.clear();
-    call.accept();
+    call.acceptAttributes();
 }
 
 void ApiItem::clearAttr(AttributeId id, bool evaluate)
@@ -408,7 +409,7 @@ void ApiItem::clearAttr(AttributeId id, bool evaluate)
     if (!item || item->attrs.erase(id) == 0)
         return;
     followCount(call.store, this, *item, id);
-    call.accept();
+    call.acceptAttributes();
 }
 
 // ---- ApiNode -------------------------------------------------------------------

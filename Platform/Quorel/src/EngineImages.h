@@ -22,21 +22,15 @@ struct StoredImage
 /// the render target last changed or the engine was reset.
 bool latestImage(RenderPassId pass, StoredImage& out);
 
+struct Snapshot;
+
 /// What the engine renders of a committed render target.
 struct RenderJob
 {
     const ApiNode* target = nullptr; ///< the render target it was read from
     uint64_t changeLevel = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t maxSamples = 0;
-    float top[4] = {0, 0, 0, 1};     ///< linear RGBA of the background's top row
-    float bottom[4] = {0, 0, 0, 1};  ///< and of its bottom row; rows between blend
+    std::shared_ptr<const Snapshot> scene; ///< the ray caster's snapshot of it
 };
-
-/// Reads the render target into `job` on the committing thread (the render
-/// thread never touches the graph). False when there is nothing to render.
-bool readRenderJob(ApiNode* renderTarget, RenderJob& job);
 
 /// Called by `ApiChangeManager::update()`: runs `commitGraph`, which applies
 /// the graph's changes and returns the graph's change level, then starts

@@ -24,7 +24,11 @@ void resetRenderEngine()
     e.onUpdate.set(nullptr, nullptr);
     e.onStatistics.set(nullptr, nullptr);
     e.onImage.set(nullptr, nullptr);
-    std::lock_guard<std::mutex> lock(e.mutex);
+    std::lock_guard<std::mutex> order(e.commitMutex);
+    e.meshes.clear();
+    std::unique_lock<std::mutex> lock(e.mutex);
+    e.interruptions.fetch_add(1);
+    e.waitForStep(lock);
     e.mode = Testing::EngineMode::Running;
     e.settings = {};
     e.renderTarget = nullptr;
@@ -34,8 +38,12 @@ void resetRenderEngine()
     e.latest.clear();
     e.filmMemory = std::numeric_limits<uint64_t>::max();
     e.hasPendingJob = false;
+    e.pending = Internal::RenderJob();
     e.rendering = false;
-    e.stepRunning = false;
+    e.current = Internal::RenderJob();
+    e.caster.clear();
+    e.renderThreads = 0;
+    e.pool.reset();
 }
 
 } // namespace Internal
@@ -46,11 +54,42 @@ void setEngineMode(EngineMode mode)
 {
     Engine& e = engine();
     e.stopThread();
-    std::lock_guard<std::mutex> lock(e.mutex);
+    std::unique_lock<std::mutex> lock(e.mutex);
+    e.interruptions.fetch_add(1);
+    e.waitForStep(lock);
     e.mode = mode;
     e.hasPendingJob = false;
+    e.pending = Internal::RenderJob();
     e.rendering = false;
     e.statistics.renderState = RENDER_STATE_STOPPED;
+}
+
+void setRenderThreads(unsigned threads)
+{
+    Engine& e = engine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.renderThreads = threads;
+}
+
+uint32_t renderSamples(uint32_t count)
+{
+    Engine& e = engine();
+    std::unique_lock<std::mutex> lock(e.mutex);
+    for (uint32_t i = 0; i < count && e.mode == EngineMode::Manual; ++i) {
+        // From inside a callback of a step, this thread's step is not over.
+        if (e.stepRunning && e.stepThread == std::this_thread::get_id()) break;
+        e.waitForStep(lock);
+        if (!e.step(lock)) break;
+    }
+    return e.statistics.samplesPerPixel;
+}
+
+std::optional<PixelHit> hitAt(uint32_t x, uint32_t y)
+{
+    Engine& e = engine();
+    std::unique_lock<std::mutex> lock(e.mutex);
+    e.waitForStep(lock);
+    return e.caster.hitAt(x, y);
 }
 
 void setFilmMemory(uint64_t bytes)

@@ -83,7 +83,11 @@ struct ItemState
     std::map<int, AttrSlot> attrs;  ///< by attribute id
     std::vector<std::pair<ApiNode*, uint32_t>> linkedFrom; ///< pins linking to this node
     std::vector<ApiNode*> members;  ///< graphs: the nodes created in them, in creation order
-    uint64_t serial = 0;            ///< creation number, for descriptions
+    uint64_t serial = 0;            ///< creation number, never reused
+    /// The change level of the last accepted write of one of its attributes.
+    /// A commit copies a mesh's arrays again only when it moved; pins are
+    /// read afresh by every commit, so links leave it alone.
+    uint64_t attributeLevel = 0;
 };
 
 /// A pin as a caller names it: by id, by short name or by position.
@@ -148,6 +152,12 @@ public:
 
     /// Raises the change level; every accepted write and link calls it.
     void raise() { ++mChangeLevel; }
+    /// Raises the change level for a write of `item`'s attributes.
+    void raiseAttributes(ItemState& item)
+    {
+        raise();
+        item.attributeLevel = mChangeLevel;
+    }
     void commit() { mCommittedLevel = mChangeLevel; }
     uint64_t changeLevel() const { return mChangeLevel; }
     uint64_t committedLevel() const { return mCommittedLevel; }
@@ -209,6 +219,8 @@ public:
     bool refuse(std::string problem);
     /// Marks the call accepted: raises the change level.
     void accept() { store.raise(); }
+    /// Marks a write of the item's attributes accepted.
+    void acceptAttributes() { store.raiseAttributes(*mItem); }
     /// Lets the lock go for the rest of the call, for work that touches no
     /// graph state (file I/O). States found before are not to be used after
     /// it; the call is journalled under the lock again when it ends.

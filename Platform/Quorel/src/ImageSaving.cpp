@@ -4,6 +4,7 @@
 
 #include "EngineImages.h"
 #include "EngineInternal.h"
+#include "Srgb.h"
 #include "Quorel/TestingEngine.h"
 
 #include <Imath/half.h>
@@ -148,12 +149,6 @@ bool isPng(ImageSaveFormat f)
     return f == IMAGE_SAVE_FORMAT_PNG_8 || f == IMAGE_SAVE_FORMAT_PNG_16;
 }
 
-float encodeSrgb(float v)
-{
-    v = std::clamp(v, 0.0f, 1.0f);
-    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-}
-
 Planes toPlanes(const Internal::StoredImage& stored, const ColourRule& rule, bool pngFile)
 {
     const ApiRenderImage& image = stored.image;
@@ -184,7 +179,7 @@ Planes toPlanes(const Internal::StoredImage& stored, const ColourRule& rule, boo
             for (int c = 0; c < 3; ++c) v[c] *= v[3];
         if (!bytes && colourPass) {
             for (int c = 0; c < 3; ++c) {
-                if (rule.colorSpace == NAMED_COLOR_SPACE_SRGB) v[c] = encodeSrgb(v[c]);
+                if (rule.colorSpace == NAMED_COLOR_SPACE_SRGB) v[c] = Internal::encodeSrgb(v[c]);
                 else if (rule.forceToneMapping) v[c] = std::clamp(v[c], 0.0f, 1.0f);
             }
         }

@@ -44,6 +44,8 @@ const std::pair<PinId, NodePinType> kPinKinds[] = {
     {P_GI_CLAMP, PT_FLOAT},
     // film and animation settings
     {P_RESOLUTION, PT_INT},
+    {P_REGION_OFFSET, PT_INT},
+    {P_REGION_SIZE, PT_INT},
     {P_SHUTTER_ALIGNMENT, PT_ENUM},
     {P_SHUTTER_TIME, PT_FLOAT},
     {P_SUBFRAME_START, PT_FLOAT},
@@ -86,6 +88,7 @@ const std::pair<PinId, NodePinType> kPinKinds[] = {
     {P_OBJECT_COLOR, PT_INT},
     {P_BAKING_GROUP_ID, PT_INT},
     {P_SUB_TYPE, PT_ENUM},
+    {P_Z_DEPTH_MAX, PT_FLOAT},
     // imager
     {P_EXPOSURE, PT_FLOAT},
     {P_GAMMA, PT_FLOAT},
@@ -237,7 +240,7 @@ void renderTargetFamily(Types& types)
     describeAll(types, {NT_KERN_PATHTRACING, NT_KERN_DIRECTLIGHTING, NT_KERN_PMC, NT_KERN_INFO, NT_KERN_PHOTONTRACING},
                 kernel);
 
-    types[NT_FILM_SETTINGS].pins = rows({P_RESOLUTION});
+    types[NT_FILM_SETTINGS].pins = rows({P_RESOLUTION, P_REGION_OFFSET, P_REGION_SIZE});
     types[NT_ANIMATION_SETTINGS].pins = rows({P_SHUTTER_ALIGNMENT, P_SHUTTER_TIME, P_SUBFRAME_START, P_SUBFRAME_END});
     types[NT_CAM_THINLENS].pins =
         rows({P_ORTHOGRAPHIC, P_FOV, P_LENS_SHIFT, P_PIXEL_ASPECT_RATIO, P_APERTURE, P_APERTURE_EDGE, P_FSTOP,
@@ -260,6 +263,7 @@ void renderTargetFamily(Types& types)
         types[type] = aov;
     // Cryptomatte passes differ by their sub type alone.
     types[NT_AOV_CRYPTOMATTE].pins = rows({P_ENABLED, P_SUB_TYPE});
+    types[NT_AOV_Z_DEPTH].pins = rows({P_ENABLED, P_Z_DEPTH_MAX});
 }
 
 void geometryFamily(Types& types)

@@ -8,7 +8,8 @@
 #include <string>
 
 // The engine's public calls: callbacks, render settings, pause and stop,
-// devices and statistics. The render thread is in RenderThread.cpp, the test
+// devices and statistics. The render thread and commits are in
+// RenderThread.cpp, the ray caster in the Caster*.cpp files, the test
 // controls in EngineTesting.cpp.
 
 namespace Quorel {
@@ -85,6 +86,7 @@ void ApiRenderEngine::stopRendering()
     e.rendering = false;
     e.statistics.renderState = RENDER_STATE_STOPPED;
     ++e.holds;
+    e.interruptions.fetch_add(1);
     e.waitForStep(lock);
 }
 
@@ -143,6 +145,7 @@ void ApiRenderEngine::pauseRendering()
     e.settings.paused = true;
     if (e.statistics.renderState == RENDER_STATE_RENDERING) e.statistics.renderState = RENDER_STATE_PAUSED;
     ++e.holds;
+    e.interruptions.fetch_add(1);
     e.waitForStep(lock);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,7 @@ NetRenderState savedNetRenderState();
 enum class EngineMode
 {
     Running, ///< the render thread renders every committed change (default)
-    Manual,  ///< nothing runs by itself: the test plays the render thread
+    Manual,  ///< nothing runs by itself: the test renders (`renderSamples`) or plays the render thread
 };
 
 /// Switches the engine's mode; switching stops a render in progress.
@@ -140,6 +141,11 @@ struct Device
     bool canRender = true;
 };
 void setDevices(const std::vector<Device>& devices);
+
+/// Threads that render the tiles of each step, the stepping thread included
+/// (default 0: one per hardware thread). Images do not depend on it. Takes
+/// effect at the next step.
+void setRenderThreads(unsigned threads);
 
 /// The engine's settings as clients last set them.
 struct EngineSettings
@@ -164,6 +170,35 @@ uint64_t committedChangeLevel();
 /// level, or `timeoutSeconds` have passed; true when it got there. A safety
 /// limit for running-mode tests, not a measurement.
 bool waitForRenderState(RenderState state, double timeoutSeconds);
+
+// ---- the ray caster ----
+
+/// Renders up to `count` steps of the committed render target on the
+/// calling thread, as the render thread does in running mode: a new
+/// commit's job is announced (async-update callback) and starts from its
+/// first sample; each step adds one sample, keeps its images for saving,
+/// delivers them and updates and announces the statistics. Nothing is
+/// rendered while paused or stopped, once the kernel's limit is reached,
+/// or in running mode. Pause and stop called meanwhile wait for the step
+/// in flight, as they do for the render thread. Returns the samples per
+/// pixel of the job.
+uint32_t renderSamples(uint32_t count);
+
+/// What the first sample of the current job met at a pixel.
+struct PixelHit
+{
+    uint32_t object = 0;         ///< object number, 0 for a miss
+    uint32_t instance = 0;       ///< instance index within its scatter
+    int32_t userInstanceId = -1; ///< -1 for none
+    uint32_t material = 0;       ///< material number, 0 for none
+    float depth = 0.0f;          ///< along the view axis; a miss holds the far clip (1e30 without one)
+};
+
+/// The pixel's hit; none outside the film's rendered region or before the
+/// first sample reached it. Waits for the step in flight.
+std::optional<PixelHit> hitAt(uint32_t x, uint32_t y);
+
+// ---- playing the render thread ----
 
 // Manual mode: the test plays the render thread. Each call runs the client's
 // callback synchronously on the calling thread (any thread the test picks)
