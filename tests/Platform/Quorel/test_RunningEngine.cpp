@@ -182,8 +182,10 @@ TEST_F(RunningEngine, ALaterCommitRestartsAndFinishesAtItsOwnLevel)
     EXPECT_EQ(statistics().changeLevel, Testing::committedChangeLevel());
     std::lock_guard<std::mutex> lock(seen.mutex);
     EXPECT_EQ(seen.updateLevels, (std::vector<uint64_t>{firstLevel, Testing::committedChangeLevel()}));
-    EXPECT_EQ(seen.images.back().changeLevel, Testing::committedChangeLevel());
-    EXPECT_EQ(seen.images.back().samplesPerPixel, 4u);
+    std::vector<uint32_t> restarted;
+    for (const ApiRenderImage& image : seen.images)
+        if (image.changeLevel == Testing::committedChangeLevel()) restarted.push_back(image.samplesPerPixel);
+    EXPECT_EQ(restarted, (std::vector<uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(seen.first.back(), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 

@@ -18,13 +18,22 @@
 // refining in its statistics. A client knows an image reflects its latest
 // change when the image's level equals the last reported update level.
 //
-// What this build renders of a render target: the film settings' P_RESOLUTION
-// (64 x 48 when unset), up to the kernel's P_MAX_SAMPLES (16 when unset), one
-// sample per step, showing only the background that P_ENVIRONMENT gives (a
-// texture environment's colour, a daylight sky, black without one) in the
-// beauty and environment passes; every other pass is zero. Geometry is not
-// drawn. A render target the engine cannot render leaves it waiting, and so
-// does a film whose passes cannot be allocated (with one error in the log).
+// What this build renders of a render target: a CPU preview by ray casting,
+// not the renderer's own images. The film settings' P_RESOLUTION (64 x 48
+// when unset) outside P_REGION_OFFSET and P_REGION_SIZE stays zero; up to
+// the kernel's P_MAX_SAMPLES (16 when unset), one sample per step. It draws
+// the meshes that the walk from P_MESH reaches through groups, placements,
+// scatters and object-layer maps, seen by a thin-lens camera and lit
+// directly, without shadows, by quad, sphere and directional lights (a
+// headlight without any) and a tenth of the environment's mean colour.
+// Misses show the background that P_ENVIRONMENT gives (a texture
+// environment's colour, a daylight sky, black without one), transparent
+// with the kernel's P_ALPHA_CHANNEL. Passes: beauty, environment, Z depth
+// (depth along the view axis over the Z-depth AOV's P_Z_DEPTH_MAX, 5 when
+// unset), object and material ids (colour-coded numbers); every other pass
+// is zero. A render target the engine cannot render leaves it waiting, and
+// so does a film whose passes cannot be allocated (with one error in the
+// log).
 //
 // Commits. Several threads may commit at once; they are taken one after
 // another, and the job of the last one, at the highest level, is the one
