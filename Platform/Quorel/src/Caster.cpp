@@ -99,8 +99,16 @@ struct Caster::Output
 
 void Caster::begin(const RenderJob& job)
 {
-    clear();
+    // The film's buffers stay while its size does: sample 0 overwrites
+    // every pixel it renders.
+    const bool sameFilm = mFilmReady && mJob.scene && job.scene && mJob.scene->width == job.scene->width &&
+                          mJob.scene->height == job.scene->height;
     mJob = job;
+    mScenePrepared = false;
+    mScene = CasterScene();
+    mSettled.clear();
+    if (sameFilm) std::fill(mTileSamples.begin(), mTileSamples.end(), 0u);
+    else mFilmReady = false;
 }
 
 void Caster::clear()
@@ -145,9 +153,9 @@ Caster::Outcome Caster::step(uint32_t sample, const Testing::EngineSettings& loo
             mTilesX = (s.width + kTileSize - 1) / kTileSize;
             mTilesY = (s.height + kTileSize - 1) / kTileSize;
             mTileSamples.assign(size_t(mTilesX) * mTilesY, 0);
-            mBeauty.assign(pixels * 4, 0.0f);
-            mEnvironment.assign(pixels * 4, 0.0f);
-            mRecords.assign(pixels, PixelRecord());
+            mBeauty.resize(pixels * 4);
+            mEnvironment.resize(pixels * 4);
+            mRecords.resize(pixels);
             mFilmReady = true;
         }
         if (!mScenePrepared) {
@@ -246,11 +254,16 @@ void Caster::renderTile(const Tile& area, uint32_t k)
                 record = {hit.t, instance.object, instance.index, material.number, instance.userId};
             }
             const size_t at = size_t(y) * s.width + x;
+            if (k == 0) {
+                std::copy(beauty, beauty + 4, &mBeauty[at * 4]);
+                std::copy(shown, shown + 4, &mEnvironment[at * 4]);
+                mRecords[at] = record;
+                continue;
+            }
             for (int c = 0; c < 4; ++c) {
                 mBeauty[at * 4 + c] += beauty[c];
                 mEnvironment[at * 4 + c] += shown[c];
             }
-            if (k == 0) mRecords[at] = record;
         }
 }
 
@@ -277,7 +290,7 @@ void Caster::writeTile(const Tile& area, const Output& out, uint32_t samples) co
                 float rgba[4];
                 for (int c = 0; c < 4; ++c) rgba[c] = sum[c] * scale;
                 if (type == IMAGE_TYPE_RGBA8)
-                    for (int c = 0; c < 4; ++c) px[c] = toByte(c < 3 && srgb ? encodeSrgb(rgba[c]) : rgba[c]);
+                    for (int c = 0; c < 4; ++c) px[c] = c < 3 && srgb ? srgbByte(rgba[c]) : toByte(rgba[c]);
                 else
                     std::memcpy(px, rgba, sizeof rgba);
                 break;

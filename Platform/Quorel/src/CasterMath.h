@@ -64,13 +64,6 @@ struct Aabb
         hi = maxOf(hi, b.hi);
     }
     bool empty() const { return !(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z); }
-    /// Half the surface area, the measure the SAH compares.
-    float halfArea() const
-    {
-        if (empty()) return 0.0f;
-        const Vec3f d = hi - lo;
-        return d.x * d.y + d.y * d.z + d.z * d.x;
-    }
 };
 
 /// An affine transform of column vectors, in the SDK's matrix layout: three

@@ -3,6 +3,7 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Quorel::Internal {
@@ -41,32 +42,29 @@ std::string CasterMesh::prepare(WorkerPool& pool) const
     std::string problems;
     triangulate(pool, problems);
 
-    const size_t count = mTriangles.size();
-    std::vector<BvhPrimitive> primitives(count);
+    const size_t count = mTriangleCount;
+    // Arrays left uninitialised: the parallel loops fill them.
+    std::unique_ptr<BvhPrimitive[]> primitives(new BvhPrimitive[count]);
     pool.parallelFor(chunksOf(count, kTriangleChunk), [&](size_t c) {
         const size_t end = std::min(count, (c + 1) * kTriangleChunk);
         for (size_t i = c * kTriangleChunk; i < end; ++i) {
-            const Triangle& t = mTriangles[i];
             Aabb box;
-            for (uint32_t v : t.vertex) box.grow(mArrays.vertices[v]);
-            primitives[i] = {{box.lo.x, box.lo.y, box.lo.z}, uint32_t(i), {box.hi.x, box.hi.y, box.hi.z}};
+            for (uint32_t v : mTriangles[i].vertex) box.grow(mArrays.vertices[v]);
+            primitives[i] = BvhPrimitive::of(box, uint32_t(i));
         }
     });
-    mBvh = buildBvh(std::move(primitives), pool, kMaxLeafTriangles);
+    mBvh = buildBvh(primitives.get(), uint32_t(count), pool, kMaxLeafTriangles);
+    primitives.reset();
 
     // The triangles follow the leaves, so a leaf names them directly.
-    std::vector<Triangle> ordered(count);
+    std::unique_ptr<Triangle[]> ordered(new Triangle[count]);
     pool.parallelFor(chunksOf(count, kTriangleChunk), [&](size_t c) {
         const size_t end = std::min(count, (c + 1) * kTriangleChunk);
         for (size_t i = c * kTriangleChunk; i < end; ++i) ordered[i] = mTriangles[mBvh.order[i]];
     });
     mTriangles = std::move(ordered);
     mBvh.order = std::vector<uint32_t>();
-    if (!mBvh.nodes.empty()) {
-        const BvhNode& root = mBvh.nodes.front();
-        mBounds.lo = {root.lo[0], root.lo[1], root.lo[2]};
-        mBounds.hi = {root.hi[0], root.hi[1], root.hi[2]};
-    }
+    mBounds = mBvh.bounds;
     mPrepared.store(true, std::memory_order_release);
     return problems;
 }
@@ -139,9 +137,10 @@ void CasterMesh::triangulate(WorkerPool& pool, std::string& problems) const
         badFaces += chunk.badFaces;
         nonFinite += chunk.nonFinite;
     }
-    mTriangles.resize(total);
+    mTriangles.reset(new Triangle[total]);
+    mTriangleCount = total;
     pool.parallelFor(chunks.size(), [&](size_t i) {
-        std::copy(chunks[i].triangles.begin(), chunks[i].triangles.end(), mTriangles.begin() + ptrdiff_t(offsets[i]));
+        std::copy(chunks[i].triangles.begin(), chunks[i].triangles.end(), mTriangles.get() + offsets[i]);
     });
     if (badFaces || nonFinite)
         problems = "Mesh \"" + mArrays.name + "\": left out " + std::to_string(badFaces) +
@@ -152,11 +151,12 @@ void CasterMesh::triangulate(WorkerPool& pool, std::string& problems) const
 bool CasterMesh::intersect(const Ray& ray, float& tmax, MeshHit& hit) const
 {
     bool found = false;
+    const TriangleRay sheared(ray);
     traverseBvh(mBvh, ray, tmax, [&](uint32_t first, uint32_t count) {
         for (uint32_t i = first; i < first + count; ++i) {
             const Triangle& tri = mTriangles[i];
             float t, u, v;
-            if (intersectTriangle(ray, mArrays.vertices[tri.vertex[0]], mArrays.vertices[tri.vertex[1]],
+            if (intersectTriangle(sheared, mArrays.vertices[tri.vertex[0]], mArrays.vertices[tri.vertex[1]],
                                   mArrays.vertices[tri.vertex[2]], tmax, t, u, v)) {
                 tmax = t;
                 hit = {i, u, v};

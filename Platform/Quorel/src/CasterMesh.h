@@ -4,9 +4,12 @@
 #include "CasterMath.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A polygon mesh as the ray caster draws it. A commit copies the mesh node's
@@ -63,24 +66,65 @@ struct MeshHit
     float u = 0.0f, v = 0.0f;
 };
 
+/// A ray as the caster's triangle test takes it: sheared so that it runs
+/// along its own Z axis. Each vertex then lands at the same place in every
+/// triangle that shares it, and two triangles sharing an edge compute the
+/// same edge function for it, so no ray passes between them (watertight).
+struct TriangleRay
+{
+    __attribute__((always_inline)) explicit TriangleRay(const Ray& ray) : origin(ray.origin), tmin(ray.tmin)
+    {
+        const Vec3f& d = ray.direction;
+        const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+        const int kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
+        // The other two in turn, swapped when the main axis points backwards
+        // so that the triangles keep their winding.
+        int kx = kz == 2 ? 0 : kz + 1, ky = kx == 2 ? 0 : kx + 1;
+        if (d[kz] < 0.0f) std::swap(kx, ky);
+        const float sx = -d[kx] / d[kz], sy = -d[ky] / d[kz], sz = 1.0f / d[kz];
+        rowX = Vec3f(kx == 0 ? 1.0f : kz == 0 ? sx : 0.0f, kx == 1 ? 1.0f : kz == 1 ? sx : 0.0f,
+                     kx == 2 ? 1.0f : kz == 2 ? sx : 0.0f);
+        rowY = Vec3f(ky == 0 ? 1.0f : kz == 0 ? sy : 0.0f, ky == 1 ? 1.0f : kz == 1 ? sy : 0.0f,
+                     ky == 2 ? 1.0f : kz == 2 ? sy : 0.0f);
+        rowZ = Vec3f(kz == 0 ? sz : 0.0f, kz == 1 ? sz : 0.0f, kz == 2 ? sz : 0.0f);
+    }
+
+    Vec3f origin;
+    /// The sheared frame's axes as rows: a point's sheared coordinates are
+    /// its dot products with them.
+    Vec3f rowX, rowY, rowZ;
+    float tmin = 0.0f;
+};
+
 /// The caster's ray-triangle test (two-sided): the parameter and the
 /// weights of `b` and `c` of a hit strictly inside (tmin, tmax).
-inline bool intersectTriangle(const Ray& ray, const Vec3f& a, const Vec3f& b, const Vec3f& c, float tmax, float& t,
-                              float& u, float& v)
+// Inlined at every use: it is the inner loop of every ray.
+__attribute__((always_inline)) inline bool intersectTriangle(const TriangleRay& ray, const Vec3f& a, const Vec3f& b,
+                                                             const Vec3f& c, float tmax, float& t, float& u, float& v)
 {
-    const Vec3f e1 = b - a, e2 = c - a;
-    const Vec3f p = cross(ray.direction, e2);
-    const float det = dot(e1, p);
+    const Vec3f A = a - ray.origin, B = b - ray.origin, C = c - ray.origin;
+    const float ax = dot(A, ray.rowX), ay = dot(A, ray.rowY);
+    const float bx = dot(B, ray.rowX), by = dot(B, ray.rowY);
+    const float cx = dot(C, ray.rowX), cy = dot(C, ray.rowY);
+    float e0 = cx * by - cy * bx; // the weight of a
+    float e1 = ax * cy - ay * cx; // of b
+    float e2 = bx * ay - by * ax; // of c
+    // An edge through the ray: decided in double precision, as the
+    // neighbour sharing the edge decides it.
+    if (e0 == 0.0f || e1 == 0.0f || e2 == 0.0f) {
+        e0 = float(double(cx) * double(by) - double(cy) * double(bx));
+        e1 = float(double(ax) * double(cy) - double(ay) * double(cx));
+        e2 = float(double(bx) * double(ay) - double(by) * double(ax));
+    }
+    if ((e0 < 0.0f || e1 < 0.0f || e2 < 0.0f) && (e0 > 0.0f || e1 > 0.0f || e2 > 0.0f)) return false;
+    const float det = e0 + e1 + e2;
     if (det == 0.0f) return false;
     const float inverse = 1.0f / det;
-    const Vec3f s = ray.origin - a;
-    u = dot(s, p) * inverse;
-    if (!(u >= 0.0f && u <= 1.0f)) return false;
-    const Vec3f q = cross(s, e1);
-    v = dot(ray.direction, q) * inverse;
-    if (!(v >= 0.0f && u + v <= 1.0f)) return false;
-    t = dot(e2, q) * inverse;
-    return t > ray.tmin && t < tmax;
+    t = (e0 * dot(A, ray.rowZ) + e1 * dot(B, ray.rowZ) + e2 * dot(C, ray.rowZ)) * inverse;
+    if (!(t > ray.tmin && t < tmax)) return false;
+    u = e1 * inverse;
+    v = e2 * inverse;
+    return true;
 }
 
 class CasterMesh final
@@ -104,7 +148,7 @@ public:
 
     /// The box of the drawn triangles (empty without any).
     const Aabb& bounds() const { return mBounds; }
-    size_t triangleCount() const { return mTriangles.size(); }
+    size_t triangleCount() const { return mTriangleCount; }
 
     /// The nearest hit along `ray` (in mesh space) before `tmax`, which it
     /// lowers to the hit's parameter.
@@ -128,7 +172,8 @@ private:
     // Written once by `prepare` under `mPrepareMutex`, read-only after.
     mutable std::mutex mPrepareMutex;
     mutable std::atomic<bool> mPrepared{false};
-    mutable std::vector<Triangle> mTriangles; ///< in the BVH's leaf order
+    mutable std::unique_ptr<Triangle[]> mTriangles; ///< in the BVH's leaf order
+    mutable size_t mTriangleCount = 0;
     mutable Bvh mBvh;                         ///< its `order` is dropped once the triangles follow it
     mutable Aabb mBounds;
     mutable size_t mCorners = 0; ///< corners the faces walk

@@ -3,6 +3,7 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Quorel::Internal {
 namespace {
@@ -33,7 +34,7 @@ std::vector<std::string> CasterScene::prepare(std::shared_ptr<const Snapshot> sn
 
     const size_t count = s.instances.size();
     mToMesh.assign(count, Affine());
-    std::vector<BvhPrimitive> drawn(count);
+    std::unique_ptr<BvhPrimitive[]> drawn(new BvhPrimitive[count]);
     std::vector<uint8_t> keep(count, 0);
     pool.parallelFor((count + kInstanceChunk - 1) / kInstanceChunk, [&](size_t c) {
         const size_t end = std::min(count, (c + 1) * kInstanceChunk);
@@ -42,15 +43,14 @@ std::vector<std::string> CasterScene::prepare(std::shared_ptr<const Snapshot> sn
             const Aabb box = instance.toWorld.box(s.meshes[instance.mesh]->bounds());
             if (box.empty() || !isFinite(box.lo) || !isFinite(box.hi) || !instance.toWorld.invert(mToMesh[i]))
                 continue;
-            drawn[i] = {{box.lo.x, box.lo.y, box.lo.z}, uint32_t(i), {box.hi.x, box.hi.y, box.hi.z}};
+            drawn[i] = BvhPrimitive::of(box, uint32_t(i));
             keep[i] = 1;
         }
     });
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
         if (keep[i]) drawn[kept++] = drawn[i];
-    drawn.resize(kept);
-    mBvh = buildBvh(std::move(drawn), pool, kMaxLeafInstances);
+    mBvh = buildBvh(drawn.get(), uint32_t(kept), pool, kMaxLeafInstances);
     return problems;
 }
 
