@@ -206,6 +206,7 @@ Caster::Outcome Caster::step(uint32_t sample, const Testing::EngineSettings& loo
     } catch (const std::bad_alloc&) {
         // The machine's own limit; never let it end the process.
         const RenderJob job = mJob;
+        clear();
         begin(job);
         batch = Batch();
         log.push_back(filmError(s.width, s.height));

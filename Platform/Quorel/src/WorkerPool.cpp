@@ -1,5 +1,7 @@
 #include "WorkerPool.h"
 
+#include <utility>
+
 namespace Quorel::Internal {
 
 WorkerPool::WorkerPool(unsigned threads)
@@ -19,9 +21,16 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::runTasks(const std::function<void(size_t)>& task, size_t count)
 {
-    for (size_t i = mNext.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = mNext.fetch_add(1, std::memory_order_relaxed))
-        task(i);
+    try {
+        for (size_t i = mNext.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = mNext.fetch_add(1, std::memory_order_relaxed))
+            task(i);
+    } catch (...) {
+        // Hand out no further task; the caller throws it again.
+        mNext.store(count, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mFailure) mFailure = std::current_exception();
+    }
 }
 
 void WorkerPool::parallelFor(size_t count, const std::function<void(size_t)>& task)
@@ -45,6 +54,7 @@ void WorkerPool::parallelFor(size_t count, const std::function<void(size_t)>& ta
     // Workers that have not joined by now find the loop over.
     mTask = nullptr;
     mDone.wait(lock, [this] { return mBusy == 0; });
+    if (mFailure) std::rethrow_exception(std::exchange(mFailure, nullptr));
 }
 
 void WorkerPool::work()

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -33,7 +34,8 @@ public:
     /// Runs `task(i)` for every i below `count`, on the workers and the
     /// calling thread, and returns once all have run. Loops asked for by
     /// several threads run one after another; a task must not start a loop
-    /// of its own.
+    /// of its own. An exception a task throws (an allocation that failed)
+    /// ends the loop's remaining tasks and is thrown again here.
     void parallelFor(size_t count, const std::function<void(size_t)>& task);
 
 private:
@@ -49,6 +51,7 @@ private:
     uint64_t mLoop = 0;    ///< number of the loop running
     unsigned mBusy = 0;    ///< workers inside the loop running
     bool mQuit = false;
+    std::exception_ptr mFailure; ///< the first exception of the loop running
     std::atomic<size_t> mNext{0}; ///< next task to hand out
     std::vector<std::thread> mWorkers;
 };

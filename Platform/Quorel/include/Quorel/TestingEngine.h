@@ -22,8 +22,8 @@ namespace Quorel::Testing {
 
 /// Puts everything this header controls back to its process start state:
 /// SDK not started, start succeeds, engine in running mode without a render
-/// target, callbacks and images, one render-capable device without a film
-/// memory limit, asynchronous saves written, deep images available, windows
+/// target, callbacks and images, one render thread per hardware thread, one
+/// render-capable device without a film memory limit, asynchronous saves written, deep images available, windows
 /// closed and a main window available, network rendering supported with an
 /// empty configuration, empty journal.
 /// Call it at the start of a test, while no other thread uses the SDK.
