@@ -59,7 +59,7 @@ bool CasterScene::intersect(const Ray& ray, uint8_t rays, Hit& hit) const
     const Snapshot& s = *mSnapshot;
     float tmax = ray.tmax;
     bool found = false;
-    traverseBvh(mBvh, ray, tmax, [&](uint32_t first, uint32_t count) {
+    const auto visit = [&](uint32_t first, uint32_t count) {
         for (uint32_t k = first; k < first + count; ++k) {
             const uint32_t i = mBvh.order[k];
             const Instance& instance = s.instances[i];
@@ -75,7 +75,10 @@ bool CasterScene::intersect(const Ray& ray, uint8_t rays, Hit& hit) const
                 found = true;
             }
         }
-    });
+    };
+    // One instance: its mesh's own tree bounds it as well.
+    if (mBvh.order.size() == 1) visit(0, 1);
+    else traverseBvh(mBvh, ray, tmax, visit);
     return found;
 }
 
