@@ -15,13 +15,14 @@
 // children.
 //
 // A range's primitives lie in one of two buffers. A split copies them into
-// the other one, the left ones from the range's start and the right ones
-// from its end, without a branch on the side; a leaf copies its primitives
-// back into the first buffer, whose order is the tree's.
+// the other one in a single pass, the left ones from the range's start and
+// the right ones from its end; a leaf copies its primitives back into the
+// first buffer, whose order is the tree's.
 //
 // Parallel work: the large ranges near the root are split level by level,
-// a level's ranges in parallel (a single range with its binning spread over
-// the pool); ranges below a size that depends on the primitive count alone
+// a level's ranges in parallel (while a level has fewer ranges than the
+// pool has threads, one after another with their binning spread over the
+// pool); ranges below a size that depends on the primitive count alone
 // are built and collapsed as subtrees in parallel, each into a node list of
 // its own, and appended in a fixed order. Every decision is thus
 // independent of the number of threads.
