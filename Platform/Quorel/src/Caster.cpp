@@ -225,10 +225,9 @@ void Caster::renderTile(const Tile& area, uint32_t k)
             const float jx = k ? jitter(x, y, k, 0) : 0.5f, jy = k ? jitter(x, y, k, 1) : 0.5f;
             const float lu = k ? jitter(x, y, k, 2) : 0.5f, lv = k ? jitter(x, y, k, 3) : 0.5f;
             const float px = float(x) + jx, py = float(y) + jy;
-            // The environment's blend runs from the top row's centre to the
-            // bottom row's.
-            const float t = s.height > 1 ? std::clamp((py - 0.5f) / float(s.height - 1), 0.0f, 1.0f) : 0.0f;
-            const Vec3f environment = s.environment.at(t);
+            // The background blends row by row, from the top row to the
+            // bottom one, whatever the sample's place in its pixel.
+            const Vec3f environment = s.environment.at(s.height > 1 ? float(y) / float(s.height - 1) : 0.0f);
 
             float beauty[4] = {environment.x, environment.y, environment.z, s.alphaChannel ? 0.0f : 1.0f};
             float shown[4] = {environment.x, environment.y, environment.z, 1.0f};

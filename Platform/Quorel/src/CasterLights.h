@@ -51,7 +51,7 @@ struct Environment
     Vec3f top, bottom;
     Vec3f mean; ///< the mean colour over the film
 
-    /// The colour at `t`, 0 at the top row's centre and 1 at the bottom's.
+    /// The colour at `t`, 0 at the top row and 1 at the bottom one.
     Vec3f at(float t) const { return top + (bottom - top) * t; }
 };
 
