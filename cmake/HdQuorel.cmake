@@ -20,13 +20,15 @@ endfunction()
 
 # hdquorel_folder_tests(<name> LIBS ... [SOURCES ...] [EXTRA_SOURCES ...]
 #                       [FILTER gtest-filter] [OUTPUT_DIRECTORY dir]
-#                       [ENVIRONMENT VAR=value ...] [THREADED])
+#                       [ENVIRONMENT VAR=value ...] [FIXTURES_REQUIRED fixture]
+#                       [THREADED])
 # One GoogleTest binary from the test_*.cpp files of the calling folder (or
 # from SOURCES), registered with CTest test by test (those FILTER matches),
-# each run with ENVIRONMENT set. THREADED labels its tests "threaded": the
-# suites that CI runs again under ThreadSanitizer (ctest -L threaded).
+# each run with ENVIRONMENT set and after the CTest fixture it requires.
+# THREADED labels its tests "threaded": the suites that CI runs again under
+# ThreadSanitizer (ctest -L threaded).
 function(hdquorel_folder_tests name)
-  cmake_parse_arguments(ARG "THREADED" "FILTER;OUTPUT_DIRECTORY" "LIBS;SOURCES;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "FILTER;OUTPUT_DIRECTORY;FIXTURES_REQUIRED" "LIBS;SOURCES;EXTRA_SOURCES;ENVIRONMENT" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -50,8 +52,15 @@ function(hdquorel_folder_tests name)
   if(ARG_THREADED)
     list(APPEND properties LABELS threaded)
   endif()
+  if(ARG_FIXTURES_REQUIRED)
+    list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES_REQUIRED}")
+  endif()
   if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+    # Through `cmake -E env`, which the discovery and every test run go
+    # through: a discovered test's ENVIRONMENT property keeps only the first
+    # entry of a list.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
                        PROPERTIES ${properties})
