@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct FactoryCase {
     bool creates;
     std::string error; // the coding error's text, or none
 };
+
+void PrintTo(const FactoryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string PrintCase(const testing::TestParamInfo<FactoryCase>& info)
 {
