@@ -1,5 +1,6 @@
 #include "HydraDelegate/HdQuorelRenderDelegate.h"
 
+#include "HydraDelegate/HdQuorelCamera.h"
 #include "QuorelOutputScene/OutputScene.h"
 
 #include "pxr/imaging/hd/bprim.h"
@@ -196,7 +197,7 @@ void HdQuorelRenderDelegate::DestroyRprim(HdRprim* rPrim)
 HdSprim* HdQuorelRenderDelegate::_NewSprim(const TfToken& typeId, const SdfPath& sprimId, bool fallback)
 {
     if (typeId == HdPrimTypeTokens->camera)
-        return nullptr; // cameras are not translated yet
+        return new HdQuorelCamera(sprimId);
     if (typeId == HdPrimTypeTokens->material)
         return nullptr; // materials are not translated yet
     if (typeId == HdPrimTypeTokens->drawTarget || typeId == HdPrimTypeTokens->coordSys ||
