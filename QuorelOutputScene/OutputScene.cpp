@@ -1,8 +1,10 @@
 #include "QuorelOutputScene/OutputScene.h"
 
 #include "QuorelOutputScene/OutputSceneCamera.h"
+#include "QuorelOutputScene/OutputSceneMaterial.h"
 #include "QuorelOutputScene/OutputSceneRenderPass.h"
 #include "QuorelOutputScene/OutputSceneTexture.h"
+#include "QuorelSDK/QuorelSDK.h"
 #include "QuorelSDK/QuorelSession.h"
 
 #include "Quorel/ApiNodeGraph.h"
@@ -17,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -441,9 +444,22 @@ bool OutputScene::UpdateFrameTimeSamples()
 
 // ---- lookups -------------------------------------------------------------------------
 
-Quorel::ApiNode* OutputScene::FindMaterialTextureNode(std::string const&)
+Quorel::ApiNode* OutputScene::FindMaterialTextureNode(std::string const& name)
 {
-    // Node-tree materials are the only source, and none is built yet.
+    if (name.empty())
+        return nullptr;
+    for (OutputSceneMaterial* material : materials) {
+        auto* network = dynamic_cast<OutputSceneNodeTreeMaterial*>(SceneItem::ReferenceItem(material));
+        OutputSceneNodePrototype* prototype = network ? network->Tree().GetNodePrototype(name) : nullptr;
+        if (prototype == nullptr)
+            continue;
+        const char* type = QuorelSDK::NodeType(prototype->GetNodeType());
+        if (type == nullptr || std::strncmp(type, "NT_TEX_", 7) != 0)
+            continue;
+        // A network that has not built the node yet leaves the search going.
+        if (Quorel::ApiNode* node = network->GetNode(prototype))
+            return node;
+    }
     return nullptr;
 }
 

@@ -325,7 +325,7 @@ bool OutputScene::ExportScene(ExportSceneSettings& settings)
     if (settings.sceneExporter != nullptr) {
         exported = settings.sceneExporter->exportSample(span);
     } else if (FoldersReady(settings.createFolders, file)) {
-        Quorel::ApiNode* target = m_renderTarget.TargetNode();
+        Quorel::ApiNode* target = m_renderTarget.TargetInUse();
         settings.sceneExporter = Quorel::ApiSceneExporter::create(file, &target, 1, frame, nullptr, 0,
                                                                   Quorel::GEOMETRY_EXPORT_FORMAT_NATIVE);
         exported = settings.sceneExporter != nullptr && settings.sceneExporter->exportSample(span);
@@ -345,7 +345,7 @@ bool OutputScene::ExportGeometry(ExportSceneSettings& settings, std::string cons
                 exporter->writeTimeSampling(Quorel::ApiTimeSampling(frame, frame, Quorel::ANIMATION_TYPE_LOOP));
     }
     // A target without geometry or camera writes the frame without them.
-    if (Quorel::ApiNode* target = m_renderTarget.TargetNode(); ready && target != nullptr) {
+    if (Quorel::ApiNode* target = m_renderTarget.TargetInUse(); ready && target != nullptr) {
         if (Quorel::ApiNode* mesh = target->connectedNode(Quorel::P_MESH))
             ready = exporter->addItem(mesh);
         Quorel::ApiNode* camera = target->connectedNode(Quorel::P_CAMERA);

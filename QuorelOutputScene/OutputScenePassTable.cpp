@@ -52,7 +52,7 @@ void OutputScene::ClearRenderPasses()
     // The render target's AOV group would otherwise keep building nodes for
     // passes that are gone.
     if (m_started && QuorelSession::QuorelSDKStarted()) {
-        if (Quorel::ApiNode* target = m_renderTarget.TargetNode()) {
+        if (Quorel::ApiNode* target = m_renderTarget.TargetInUse()) {
             if (Quorel::ApiNode* group = target->connectedNode(Quorel::P_RENDER_PASSES))
                 group->set(Quorel::A_AOV_COUNT, 0, true);
         }

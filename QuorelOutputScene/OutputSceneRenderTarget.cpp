@@ -487,6 +487,13 @@ void OutputSceneRenderTarget::SetResolution(QuorelVec::Vec2<int> size)
         WritePin(m_filmNode, Quorel::P_RESOLUTION, size);
 }
 
+Quorel::ApiNode* OutputSceneRenderTarget::TargetInUse() const
+{
+    if (OutputSceneRenderTargetMaterial* material = m_scene->renderTargetMaterial)
+        if (Quorel::ApiNode* node = material->GetRenderTargetNode()) return node;
+    return m_targetNode;
+}
+
 void OutputSceneRenderTarget::DestroyOwnTarget()
 {
     if (m_targetNode == nullptr)

@@ -52,8 +52,12 @@ public:
     /// without a target, an AOV group or a started SDK.
     void BuildRenderPasses(Quorel::ApiNodeGraph& graph, Quorel::ApiNode* target, bool evaluate);
 
-    /// The render-target node this object created, or null.
+    /// The render-target node this object created, or null; null too while a
+    /// render-target material supplies the node.
     Quorel::ApiNode* TargetNode() const { return m_targetNode; }
+    /// The render-target node in use: the render-target material's when it
+    /// has built one, else this object's own; null before either exists.
+    Quorel::ApiNode* TargetInUse() const;
 
 private:
     // One value last written into a pin (see WritePin).

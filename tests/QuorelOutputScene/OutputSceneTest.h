@@ -3,6 +3,7 @@
 #include "QuorelOutputScene/OutputScene.h"
 #include "QuorelOutputScene/OutputSceneCamera.h"
 #include "QuorelOutputScene/OutputSceneRenderPass.h"
+#include "QuorelSDK/QuorelSDK.h"
 #include "support/SessionTest.h"
 
 #include "Quorel/ApiRenderEngine.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -92,6 +94,43 @@ protected:
         statistics.samplesPerPixel = samples;
         statistics.maxSamplesPerPixel = 16;
         Quorel::Testing::setRenderStatistics(statistics);
+    }
+
+    /// What the pin holds, as a table of expectations reads it: "-" for an
+    /// empty pin, "-> NT_..." for a linked node, the value of an owned value
+    /// node ("0.5", "1 0 0", "6", "true"), "NT_..." for another owned node and
+    /// "no pin" when the node lacks it.
+    static std::string PinText(Quorel::ApiNode const* node, Quorel::PinId pin)
+    {
+        const auto state = Quorel::Testing::pin(node, pin);
+        if (!state)
+            return "no pin";
+        if (state->node == nullptr)
+            return "-";
+        const std::string type = QuorelSDK::NodeType(state->node->type());
+        if (!state->owned)
+            return "-> " + type;
+        const auto value = Quorel::Testing::pinValue(node, pin);
+        if (!value)
+            return type;
+        std::string text;
+        const auto append = [&text](std::string const& part) { text += (text.empty() ? "" : " ") + part; };
+        char number[32];
+        switch (value->type) {
+        case Quorel::AT_BOOL: return value->get<bool>() ? "true" : "false";
+        case Quorel::AT_INT: return std::to_string(value->get<int>());
+        case Quorel::AT_STRING: return value->text();
+        case Quorel::AT_FLOAT:
+        case Quorel::AT_FLOAT2:
+        case Quorel::AT_FLOAT3:
+        case Quorel::AT_FLOAT4:
+            for (size_t i = 0; i < value->bytes.size() / sizeof(float); ++i) {
+                std::snprintf(number, sizeof number, "%g", value->get<float>(i));
+                append(number);
+            }
+            return text;
+        default: return type + " value";
+        }
     }
 
     static constexpr auto kFloat32Vec4 = static_cast<OutputSceneBufferFormat>(15);
