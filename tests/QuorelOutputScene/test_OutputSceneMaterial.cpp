@@ -1,12 +1,9 @@
 #include "QuorelOutputScene/OutputSceneMaterial.h"
 
-#include "OutputSceneTest.h"
+#include "OutputSceneBuildTest.h"
 
 #include "QuorelOutputScene/OutputScene.h"
 #include "QuorelOutputScene/OutputSceneTexture.h"
-#include "support/TemporaryFolder.h"
-
-#include "Quorel/ApiProjectManager.h"
 
 #include <gmock/gmock.h>
 
@@ -61,35 +58,9 @@ TEST(OutputSceneMaterial, OutputAndSceneMaterialsOfEqualContentShare)
     EXPECT_EQ(SceneMaterial::GetReference(plain), static_cast<SceneMaterial*>(plain));
 }
 
-/// A started scene; materials built by calling their builder as the render
-/// target does. Every case ends without a refused call (none on a dead node).
-class OutputSceneMaterialBuildTest : public OutputSceneTest {
+/// Materials built as the render target builds them.
+class OutputSceneMaterialBuildTest : public OutputSceneBuildTest {
 protected:
-    void SetUp() override
-    {
-        OutputSceneTest::SetUp();
-        MakeScene();
-        ASSERT_FALSE(m_folder.Path().empty());
-    }
-    void TearDown() override
-    {
-        m_scene.reset();
-        EXPECT_THAT(Quorel::Testing::graphRefusals(), IsEmpty());
-        OutputSceneTest::TearDown();
-    }
-
-    static Quorel::ApiNodeGraph& Graph() { return Quorel::ApiProjectManager::rootNodeGraph(); }
-
-    /// A texture of a file that exists (the renderer reads it), owned by the
-    /// material slot it goes into.
-    OutputSceneTexture* FileTexture(std::string const& name)
-    {
-        m_folder.WriteFile(name, "image bytes the renderer reads");
-        auto* texture = new OutputSceneTexture(m_scene.get());
-        texture->filePath = m_folder.Path() + "/" + name;
-        return texture;
-    }
-
     OutputSceneUSDPreviewSurfaceMaterial* Preview()
     {
         auto* material = new OutputSceneUSDPreviewSurfaceMaterial(m_scene.get(), {0.18f, 0.18f, 0.18f});
@@ -109,8 +80,6 @@ protected:
     {
         return material.Nodes().nodes.at(position);
     }
-
-    TemporaryFolder m_folder;
 };
 
 struct PinExpectation {
@@ -229,7 +198,7 @@ TEST_F(OutputSceneMaterialBuildTest, PreviewSurfaceKeepsItsNodesAcrossEditsAndDr
 {
     OutputSceneUSDPreviewSurfaceMaterial* material = Preview();
     material->primvarInputs["diffuseColor"] = "displayColor";
-    material->textures[SceneUSDPreviewSurfaceMaterial::kDisplacement] = FileTexture("height.png");
+    material->textures[SceneUSDPreviewSurfaceMaterial::kDisplacement] = Texture("height.png");
     material->BuildMaterial(Graph(), true, false);
     ApiNode* node = material->GetMaterialNode();
     ApiNode* displacement = At(*material, 3);
@@ -240,7 +209,7 @@ TEST_F(OutputSceneMaterialBuildTest, PreviewSurfaceKeepsItsNodesAcrossEditsAndDr
     EXPECT_EQ(PinText(At(*material, 6), Quorel::P_TEXTURE1), "-> NT_TEX_COLOUR_VERTEXATTRIBUTE");
 
     // A diffuse texture takes over from the primvar; the displacement goes.
-    material->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor] = FileTexture("albedo.png");
+    material->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor] = Texture("albedo.png");
     material->textures[SceneUSDPreviewSurfaceMaterial::kDisplacement]->RemoveItem();
     material->textures[SceneUSDPreviewSurfaceMaterial::kDisplacement] = nullptr;
     material->BuildMaterial(Graph(), true, false);
@@ -251,7 +220,7 @@ TEST_F(OutputSceneMaterialBuildTest, PreviewSurfaceKeepsItsNodesAcrossEditsAndDr
     EXPECT_EQ(PinText(At(*material, 6), Quorel::P_TEXTURE1), "-> NT_TEX_IMAGE");
 
     // Back again: a new displacement node, linked again.
-    material->textures[SceneUSDPreviewSurfaceMaterial::kDisplacement] = FileTexture("height.png");
+    material->textures[SceneUSDPreviewSurfaceMaterial::kDisplacement] = Texture("height.png");
     material->BuildMaterial(Graph(), true, false);
     ASSERT_NE(At(*material, 3), nullptr);
     EXPECT_EQ(Quorel::Testing::pin(node, Quorel::P_DISPLACEMENT)->node, At(*material, 3));
@@ -265,7 +234,7 @@ TEST_F(OutputSceneMaterialBuildTest, PreviewSurfaceKeepsItsNodesAcrossEditsAndDr
 TEST_F(OutputSceneMaterialBuildTest, ABlackClearCoatNeverBuildsItsRoughnessTexture)
 {
     OutputSceneUSDPreviewSurfaceMaterial* material = Preview();
-    auto* roughness = FileTexture("coat.png");
+    auto* roughness = Texture("coat.png");
     material->textures[SceneUSDPreviewSurfaceMaterial::kClearcoatRoughness] = roughness;
     material->BuildMaterial(Graph(), true, false);
     EXPECT_EQ(roughness->ColorImageNode(), nullptr);
