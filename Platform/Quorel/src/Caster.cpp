@@ -239,7 +239,7 @@ void Caster::renderTile(const Tile& area, uint32_t k)
                 const Instance& instance = s.instances[hit.instance];
                 const Material& material = s.materials[instance.material];
                 SurfacePoint point;
-                point.mesh = s.meshes[instance.mesh].get();
+                point.mesh = instance.sphere() ? nullptr : s.meshes[instance.mesh].get();
                 point.hit = hit.mesh;
                 point.instance = instance.index;
                 const Vec3f normal = mScene.normal(ray, hit);

@@ -11,15 +11,16 @@ namespace Quorel::Internal {
 class TextureCompiler final
 {
 public:
-    explicit TextureCompiler(const GraphReader& graph) : mGraph(graph) {}
+    TextureCompiler(const GraphReader& graph, ImageCache* images) : mGraph(graph), mImages(images) {}
 
     Texture compile(const ItemState* node)
     {
         Texture texture;
         step(texture, node, 0);
         if (mFailed) return Texture::uniform(kDefaultGrey);
-        const bool perHit = std::any_of(texture.mSteps.begin(), texture.mSteps.end(),
-                                        [](const TextureStep& s) { return s.op == TextureOp::VertexColour; });
+        const bool perHit = std::any_of(texture.mSteps.begin(), texture.mSteps.end(), [](const TextureStep& s) {
+            return s.op == TextureOp::VertexColour || s.op == TextureOp::Image || s.op == TextureOp::InstanceColour;
+        });
         if (!perHit) {
             texture.mConstant = texture.evaluate(SurfacePoint());
             texture.mSteps.clear();
@@ -74,6 +75,22 @@ private:
             texture.mNames.push_back(name);
             break;
         }
+        case NT_TEX_IMAGE:
+        case NT_TEX_FLOATIMAGE:
+        case NT_TEX_ALPHAIMAGE:
+        case NT_TEX_IMAGE_TILES:
+        case NT_TEX_INSTANCE_COLOR: {
+            ImageSampler sampler = readSampler(mGraph, *node, mImages);
+            // An image node without an image reads as the default.
+            if (std::none_of(sampler.images.begin(), sampler.images.end(), [](auto const& i) { return bool(i); })) {
+                s.value = kDefaultGrey;
+                break;
+            }
+            s.op = node->type == NT_TEX_INSTANCE_COLOR ? TextureOp::InstanceColour : TextureOp::Image;
+            s.name = uint16_t(texture.mSamplers.size());
+            texture.mSamplers.push_back(std::move(sampler));
+            break;
+        }
         default: {
             // A value node gives its value, a grey value a grey colour;
             // anything else reads as the default.
@@ -90,6 +107,7 @@ private:
     }
 
     const GraphReader& mGraph;
+    ImageCache* mImages;
     std::unordered_map<const ItemState*, uint16_t> mSteps;
     bool mFailed = false;
 };
@@ -112,6 +130,13 @@ Vec3f Texture::evaluate(const SurfacePoint& point) const
             results[i] = colour;
             break;
         }
+        case TextureOp::Image: {
+            Vec3f uvw;
+            if (!point.mesh || !point.mesh->uvw(point.hit, uvw)) uvw = Vec3f();
+            results[i] = mSamplers[s.name].colour(uvw.x, uvw.y);
+            break;
+        }
+        case TextureOp::InstanceColour: results[i] = mSamplers[s.name].texelColour(point.instance); break;
         }
     }
     return results[mSteps.size() - 1];
@@ -124,18 +149,18 @@ Texture Texture::uniform(const Vec3f& colour)
     return texture;
 }
 
-Texture compileTexture(const GraphReader& graph, const ItemState* node)
+Texture compileTexture(const GraphReader& graph, const ItemState* node, ImageCache* images)
 {
-    return TextureCompiler(graph).compile(node);
+    return TextureCompiler(graph, images).compile(node);
 }
 
-Material readMaterial(const GraphReader& graph, const ItemState* material, uint32_t number)
+Material readMaterial(const GraphReader& graph, const ItemState* material, uint32_t number, ImageCache* images)
 {
     Material out;
     out.number = number;
     for (PinId pin : {P_DIFFUSE, P_ALBEDO, P_BASE_COLOR})
         if (graph.hasPin(material, pin)) {
-            out.base = compileTexture(graph, graph.at(material, pin));
+            out.base = compileTexture(graph, graph.at(material, pin), images);
             return out;
         }
     out.base = Texture::uniform(kDefaultGrey);

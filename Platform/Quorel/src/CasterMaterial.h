@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CasterImage.h"
 #include "CasterMath.h"
 #include "CasterMesh.h"
 
@@ -39,6 +40,8 @@ enum class TextureOp : uint8_t
     Add,          ///< steps `a` + `b`
     Invert,       ///< 1 − step `a`
     VertexColour, ///< the mesh's colour attribute named `names[name]`, interpolated; white without one
+    Image,        ///< `samplers[name]` at the mesh's texture coordinates ((0, 0) without them)
+    InstanceColour, ///< texel (the instance's index) of `samplers[name]`
 };
 
 struct TextureStep
@@ -61,12 +64,12 @@ public:
     bool constant() const { return mSteps.empty(); }
 
 private:
-    friend Texture compileTexture(const GraphReader& graph, const ItemState* node);
     friend class TextureCompiler;
 
     Vec3f mConstant;                ///< the colour of a constant texture
     std::vector<TextureStep> mSteps; ///< the last one is the result
     std::vector<std::string> mNames;
+    std::vector<ImageSampler> mSamplers;
 };
 
 /// Steps a texture may have; a larger network reads as the grey default.
@@ -75,8 +78,9 @@ inline constexpr size_t kMaxTextureSteps = 64;
 /// texture node, a value node without a value).
 inline constexpr Vec3f kDefaultGrey{0.5f};
 
-/// The texture of the node at a texture pin: black for an empty pin.
-Texture compileTexture(const GraphReader& graph, const ItemState* node);
+/// The texture of the node at a texture pin: black for an empty pin. Image
+/// nodes read their images through `images` (null: afresh).
+Texture compileTexture(const GraphReader& graph, const ItemState* node, ImageCache* images = nullptr);
 
 struct Material
 {
@@ -86,6 +90,7 @@ struct Material
 
 /// The material node's base colour: the first of its P_DIFFUSE, P_ALBEDO
 /// and P_BASE_COLOR pins, grey without any.
-Material readMaterial(const GraphReader& graph, const ItemState* material, uint32_t number);
+Material readMaterial(const GraphReader& graph, const ItemState* material, uint32_t number,
+                      ImageCache* images = nullptr);
 
 } // namespace Quorel::Internal

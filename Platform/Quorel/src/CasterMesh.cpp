@@ -204,6 +204,11 @@ bool CasterMesh::vertexNormal(const MeshHit& hit, Vec3f& out) const
     return interpolate(mArrays.normals, hit, out) && dot(out, out) > 0.0f;
 }
 
+bool CasterMesh::uvw(const MeshHit& hit, Vec3f& out) const
+{
+    return interpolate(mArrays.uvws, hit, out);
+}
+
 int CasterMesh::colourAttribute(const std::string& name) const
 {
     for (size_t i = 0; i < mArrays.colours.size(); ++i)

@@ -46,6 +46,7 @@ struct MeshArrays
     std::vector<int32_t> verticesPerPoly;  ///< A_VERTICES_PER_POLY
     std::vector<int32_t> polyVertexIndices; ///< A_POLY_VERTEX_INDICES; empty: corner i is vertex i
     CornerValues normals;                  ///< A_NORMALS, A_POLY_NORMAL_INDICES
+    CornerValues uvws;                     ///< A_UVWS, A_POLY_UVW_INDICES
     std::vector<ColourAttribute> colours;  ///< A_COLOR_ATTRIBUTE_NAME1 and its values
 };
 
@@ -158,6 +159,8 @@ public:
     Vec3f faceNormal(const MeshHit& hit) const;
     /// The interpolated vertex normal; false when the mesh has none there.
     bool vertexNormal(const MeshHit& hit, Vec3f& out) const;
+    /// The interpolated texture coordinates; false where the mesh has none.
+    bool uvw(const MeshHit& hit, Vec3f& out) const;
     /// The index of the colour attribute called `name`, or -1.
     int colourAttribute(const std::string& name) const;
     /// The colour attribute's interpolated value; false where it has none.

@@ -1,5 +1,6 @@
 #include "CasterScene.h"
 
+#include "CasterSphere.h"
 #include "WorkerPool.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ std::vector<std::string> CasterScene::prepare(std::shared_ptr<const Snapshot> sn
         const size_t end = std::min(count, (c + 1) * kInstanceChunk);
         for (size_t i = c * kInstanceChunk; i < end; ++i) {
             const Instance& instance = s.instances[i];
-            const Aabb box = instance.toWorld.box(s.meshes[instance.mesh]->bounds());
+            const Aabb box = instance.toWorld.box(instance.sphere() ? sphereBounds(instance.radius)
+                                                                     : s.meshes[instance.mesh]->bounds());
             if (box.empty() || !isFinite(box.lo) || !isFinite(box.hi) || !instance.toWorld.invert(mToMesh[i]))
                 continue;
             drawn[i] = BvhPrimitive::of(box, uint32_t(i));
@@ -70,7 +72,8 @@ bool CasterScene::intersect(const Ray& ray, uint8_t rays, Hit& hit) const
             local.direction = toMesh.vector(ray.direction);
             local.tmin = ray.tmin;
             MeshHit meshHit;
-            if (s.meshes[instance.mesh]->intersect(local, tmax, meshHit)) {
+            if (instance.sphere() ? intersectSphere(local, instance.radius, tmax)
+                                  : s.meshes[instance.mesh]->intersect(local, tmax, meshHit)) {
                 hit = {tmax, i, meshHit};
                 found = true;
             }
@@ -85,9 +88,16 @@ bool CasterScene::intersect(const Ray& ray, uint8_t rays, Hit& hit) const
 Vec3f CasterScene::normal(const Ray& ray, const Hit& hit) const
 {
     const Snapshot& s = *mSnapshot;
-    const CasterMesh& mesh = *s.meshes[s.instances[hit.instance].mesh];
+    const Instance& instance = s.instances[hit.instance];
     Vec3f local;
-    if (!mesh.vertexNormal(hit.mesh, local)) local = mesh.faceNormal(hit.mesh);
+    if (instance.sphere()) {
+        // The point's own direction from the centre, in the sphere's space.
+        const Affine& toMesh = mToMesh[hit.instance];
+        local = toMesh.point(ray.origin) + toMesh.vector(ray.direction) * hit.t;
+    } else {
+        const CasterMesh& mesh = *s.meshes[instance.mesh];
+        if (!mesh.vertexNormal(hit.mesh, local)) local = mesh.faceNormal(hit.mesh);
+    }
     // Normals go by the inverse's transpose.
     Vec3f n = normalize(mToMesh[hit.instance].transposedVector(local));
     if (dot(n, ray.direction) > 0.0f) n = -n;

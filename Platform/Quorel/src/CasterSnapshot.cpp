@@ -58,6 +58,8 @@ MeshArrays readMeshArrays(const GraphReader& graph, const ItemState& node)
     arrays.polyVertexIndices = graph.array<int32_t>(&node, A_POLY_VERTEX_INDICES, AT_INT);
     arrays.normals.values = graph.array<Vec3f>(&node, A_NORMALS, AT_FLOAT3);
     arrays.normals.indices = graph.array<int32_t>(&node, A_POLY_NORMAL_INDICES, AT_INT);
+    arrays.uvws.values = graph.array<Vec3f>(&node, A_UVWS, AT_FLOAT3);
+    arrays.uvws.indices = graph.array<int32_t>(&node, A_POLY_UVW_INDICES, AT_INT);
     const std::string colourName = graph.text(&node, A_COLOR_ATTRIBUTE_NAME1);
     if (!colourName.empty()) {
         ColourAttribute colour;
@@ -72,8 +74,9 @@ MeshArrays readMeshArrays(const GraphReader& graph, const ItemState& node)
 class Walk final
 {
 public:
-    Walk(const GraphReader& graph, MeshCache& cache, Snapshot& snapshot, std::vector<std::string>& problems)
-        : mGraph(graph), mCache(cache), mSnapshot(snapshot), mProblems(problems)
+    Walk(const GraphReader& graph, MeshCache& cache, ImageCache& images, Snapshot& snapshot,
+         std::vector<std::string>& problems)
+        : mGraph(graph), mCache(cache), mImages(images), mSnapshot(snapshot), mProblems(problems)
     {
     }
 
@@ -109,8 +112,11 @@ private:
         const uint32_t object = mNextObject++;
         switch (node->type) {
         case NT_GEO_MESH: addMesh(*node, placements, rays, object); return;
-        case NT_LIGHT_QUAD:
         case NT_LIGHT_SPHERE:
+            addSphere(*node, placements, rays, object);
+            if (mGraph.at(mGraph.at(node, P_MATERIAL1), P_EMISSION)) addLights(*node, placements);
+            return;
+        case NT_LIGHT_QUAD:
         case NT_LIGHT_DIRECTIONAL: addLights(*node, placements); return;
         default: return; // counted, not drawn
         }
@@ -185,6 +191,24 @@ private:
         }
     }
 
+    /// A sphere of its P_RADIUS (1 unset) at every placement, answering the
+    /// rays its object layer lets it.
+    void addSphere(const ItemState& node, const Placements& placements, uint8_t rays, uint32_t object)
+    {
+        float radius = 1.0f;
+        mGraph.floats(&node, P_RADIUS, &radius, 1);
+        const uint32_t material = materialOf(mGraph.at(&node, P_MATERIAL1));
+        rays &= layerRays(mGraph, mGraph.at(&node, P_OBJECT_LAYER));
+        if (!rays || !(radius > 0.0f) || !std::isfinite(radius)) return;
+        for (const Placement& p : placements) {
+            if (mSnapshot.instances.size() == kMaxInstances)
+                return limit(mInstancesLimited, "the scene stops at 2^24 instances");
+            Instance instance{p.toWorld, 0, object, p.index, p.userId, material, rays};
+            instance.radius = radius;
+            mSnapshot.instances.push_back(instance);
+        }
+    }
+
     void addLights(const ItemState& node, const Placements& placements)
     {
         mMetLight = true;
@@ -214,7 +238,7 @@ private:
         auto known = mMaterials.find(material);
         if (known != mMaterials.end()) return known->second;
         const uint32_t index = uint32_t(mSnapshot.materials.size());
-        mSnapshot.materials.push_back(readMaterial(mGraph, material, index));
+        mSnapshot.materials.push_back(readMaterial(mGraph, material, index, &mImages));
         mMaterials.emplace(material, index);
         return index;
     }
@@ -227,6 +251,7 @@ private:
 
     const GraphReader& mGraph;
     MeshCache& mCache;
+    ImageCache& mImages;
     Snapshot& mSnapshot;
     std::vector<std::string>& mProblems;
     uint32_t mNextObject = 1;
@@ -296,7 +321,7 @@ void MeshCache::clear()
     mCurrent.clear();
 }
 
-std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache,
+std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache, ImageCache& images,
                                              std::vector<std::string>& problems)
 {
     GraphStore& store = GraphStore::instance();
@@ -325,9 +350,10 @@ std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCa
     s.camera = readCamera(graph, graph.at(target, P_CAMERA), s.width, s.height);
     s.environment = readEnvironment(graph, graph.at(target, P_ENVIRONMENT));
     s.materials.push_back({0, Texture::uniform(kDefaultGrey)});
-    Walk walk(graph, cache, s, problems);
+    Walk walk(graph, cache, images, s, problems);
     walk.run(graph.at(target, P_MESH));
     cache.endSnapshot();
+    images.endSnapshot();
     // Without lights a white headlight shines along the view.
     if (!walk.metLight() && s.camera.valid)
         s.lights.push_back({LightKind::Directional, Vec3f(), -s.camera.forward, Vec3f(1.0f)});

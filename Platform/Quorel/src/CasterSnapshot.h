@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CasterCamera.h"
+#include "CasterImage.h"
 #include "CasterLights.h"
 #include "CasterMaterial.h"
 #include "CasterMesh.h"
@@ -25,8 +26,9 @@
 // visibility, and every other node ends the walk. Objects are numbered 1,
 // 2, … in walk order: each node the walk ends at, drawn or not, and each
 // empty group pin, so the numbers follow the output scene's id list.
-// Meshes are drawn, quad, sphere and directional lights light, every other
-// node is only counted.
+// Meshes are drawn; spheres are drawn too (points are spheres) and light
+// when their material has an emission; quad and directional lights light;
+// every other node is only counted.
 
 namespace Quorel::Internal {
 
@@ -48,6 +50,9 @@ struct Instance
     int32_t userId = -1;   ///< A_USER_INSTANCE_ID(S) of its nearest placement that has one
     uint32_t material = 0; ///< into `Snapshot::materials`
     uint8_t rays = kAllRays;
+    float radius = 0.0f;   ///< > 0: an analytic sphere of this radius instead of a mesh
+
+    bool sphere() const { return radius > 0.0f; }
 };
 
 struct Snapshot
@@ -98,7 +103,7 @@ inline constexpr size_t kMaxInstances = size_t(1) << 24;
 /// (no live render target, or a film without pixels or larger than
 /// 16384 pixels a side). `problems` gets one line per limit the walk met.
 /// Takes the graph's lock.
-std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache,
+std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache, ImageCache& images,
                                              std::vector<std::string>& problems);
 
 } // namespace Quorel::Internal

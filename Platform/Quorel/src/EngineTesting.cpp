@@ -26,6 +26,7 @@ void resetRenderEngine()
     e.onImage.set(nullptr, nullptr);
     std::lock_guard<std::mutex> order(e.commitMutex);
     e.meshes.clear();
+    e.images.clear();
     std::unique_lock<std::mutex> lock(e.mutex);
     e.interruptions.fetch_add(1);
     e.waitForStep(lock);

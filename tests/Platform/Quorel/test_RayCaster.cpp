@@ -3,6 +3,9 @@
 #include "Quorel/Testing.h"
 #include "Quorel/TestingEngine.h"
 #include "Platform/Quorel/SdkErrors.h"
+#include "support/TemporaryFolder.h"
+
+#include <stb/stb_image_write.h>
 
 #include <gtest/gtest.h>
 
@@ -500,7 +503,8 @@ TEST_F(RayCaster, TextureNetworksGiveTheBaseColour)
              return m;
          }, Vec3(0, 0, 0)},
         {"colour never set", [] { return ApiNode::create(NT_MAT_DIFFUSE, graph(), true); }, Vec3(0.5f, 0.5f, 0.5f)},
-        {"texture the caster does not read", [&] { return texture(NT_TEX_IMAGE).first; }, Vec3(0.5f, 0.5f, 0.5f)},
+        {"texture the caster does not read", [&] { return texture(NT_TEX_GRADIENT).first; }, Vec3(0.5f, 0.5f, 0.5f)},
+        {"image without a file or buffer", [&] { return texture(NT_TEX_IMAGE).first; }, Vec3(0.5f, 0.5f, 0.5f)},
         {"material without a colour pin", [] { return ApiNode::create(NT_MAT_COMPOSITE, graph(), true); },
          Vec3(0.5f, 0.5f, 0.5f)},
         {"no material", nullptr, Vec3(0.5f, 0.5f, 0.5f)},
@@ -556,6 +560,9 @@ TEST_F(RayCaster, LightsAddColourTimesPowerByTheCosineAndTheEnvironmentATenthOfI
         ApiNode* light = ApiNode::create(type, graph(), true);
         ApiNode* surface = light->createInternal(P_MATERIAL1, NT_MAT_DIFFUSE, true, true);
         emission(surface, P_EMISSION, colour, power);
+        // A sphere is drawn too, unless its layer hides it from the camera.
+        if (type == NT_LIGHT_SPHERE)
+            light->createInternal(P_OBJECT_LAYER, NT_OBJECTLAYER, true, true)->setPinValue(P_CAMERA_VISIBILITY, false);
         return placed(layered(light), translation(at.x, at.y, at.z));
     };
     struct Case
@@ -1057,4 +1064,219 @@ TEST_F(RayCaster, AStepPausedMidwayResumesToTheSameImage)
     ASSERT_TRUE(Testing::waitForRenderState(RENDER_STATE_FINISHED, kPatience));
     ApiRenderEngine::pauseRendering();
     EXPECT_EQ(image(RENDER_PASS_BEAUTY).bytes, reference);
+}
+
+// ---- images and spheres ------------------------------------------------------
+
+namespace {
+
+/// Four texels, rows bottom up: red, green / blue, white.
+const std::vector<uint8_t> kQuadrants = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+
+/// A unit quad at distance 1 whose corners take the texture coordinates
+/// (u0, v0) to (u1, v1), lower left to upper right; its material's diffuse
+/// colour is the texture node made inside it, which is returned.
+ApiNode* texturedQuad(ApiNode*& quad, NodeType type, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+{
+    quad = ApiNode::create(NT_GEO_MESH, graph(), true);
+    const Vec3 points[] = {{-0.5f, -0.5f, -1}, {0.5f, -0.5f, -1}, {0.5f, 0.5f, -1}, {-0.5f, 0.5f, -1}};
+    const Vec3 uvws[] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
+    const int counts[] = {4}, indices[] = {0, 1, 2, 3};
+    quad->set(A_VERTICES, points, 4);
+    quad->set(A_VERTICES_PER_POLY, counts, 1);
+    quad->set(A_POLY_VERTEX_INDICES, indices, 4);
+    quad->set(A_UVWS, uvws, 4);
+    quad->set(A_POLY_UVW_INDICES, indices, 4);
+    ApiNode* material = ApiNode::create(NT_MAT_DIFFUSE, graph(), true);
+    quad->connectToIx(0, material);
+    ApiNode* image = material->createInternal(P_DIFFUSE, type, true, true);
+    image->setPinValue(P_GAMMA, 1.0f);
+    return image;
+}
+
+void setBuffer(ApiNode* image, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    image->set(A_BUFFER, rgba.data(), rgba.size());
+    image->set(A_SIZE, QuorelVec::Vec2<int>(width, height));
+    image->set(A_TYPE, 0);
+}
+
+/// Writes a PNG of `width` × `height` RGBA texels given bottom up, as files
+/// run top down.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomUp)
+{
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t stride = size_t(width) * 4;
+    for (int row = 0; row < height; ++row)
+        std::copy(bottomUp.begin() + row * stride, bottomUp.begin() + (row + 1) * stride,
+                  topDown.begin() + (height - 1 - row) * stride);
+    return stbi_write_png(path.c_str(), width, height, 4, topDown.data(), int(stride)) != 0;
+}
+
+} // namespace
+
+TEST_F(RayCaster, ImagesGiveTheBaseColourAtTheMeshsTextureCoordinates)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    TemporaryFolder folder;
+    ASSERT_TRUE(writePng(folder.Path() + "/quadrants.png", 2, 2, kQuadrants));
+    struct Case
+    {
+        const char* name;
+        NodeType type;
+        std::function<void(ApiNode*)> fill;
+        Vec3 lowerLeft, lowerRight, upperLeft, upperRight;
+    };
+    const Vec3 red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), white(1, 1, 1), black(0, 0, 0);
+    const float squared = (128.0f / 255.0f) * (128.0f / 255.0f);
+    const Vec3 kSquaredHalf(squared, squared, squared);
+    const Case cases[] = {
+        {"a buffer", NT_TEX_IMAGE, [](ApiNode* i) { setBuffer(i, 2, 2, kQuadrants); }, red, green, blue, white},
+        {"a file", NT_TEX_IMAGE, [&](ApiNode* i) { i->set(A_FILENAME, (folder.Path() + "/quadrants.png").c_str()); },
+         red, green, blue, white},
+        {"a float image's red", NT_TEX_FLOATIMAGE, [](ApiNode* i) { setBuffer(i, 2, 2, kQuadrants); }, white, black,
+         black, white},
+        {"an alpha image", NT_TEX_ALPHAIMAGE,
+         [](ApiNode* i) { setBuffer(i, 2, 2, {0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}); }, white, black,
+         black, white},
+        {"inverted at half power", NT_TEX_IMAGE,
+         [](ApiNode* i) {
+             setBuffer(i, 2, 2, kQuadrants);
+             i->setPinValue(P_INVERT, true);
+             i->setPinValue(P_POWER, 0.5f);
+         },
+         Vec3(0, 0.5f, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0.5f, 0), black},
+        {"gamma 2", NT_TEX_IMAGE,
+         [](ApiNode* i) {
+             setBuffer(i, 1, 1, {128, 128, 128, 255});
+             i->setPinValue(P_GAMMA, 2.0f);
+         },
+         kSquaredHalf, kSquaredHalf, kSquaredHalf, kSquaredHalf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApiNode* quad = nullptr;
+        c.fill(texturedQuad(quad, c.type));
+        show({quad});
+        render();
+        // The quad covers columns 16–47 and rows 8–39, v = 0 at the bottom.
+        const Image beauty = image(RENDER_PASS_BEAUTY);
+        const auto near = [](const Vec3& a, const Vec3& b) {
+            return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+        };
+        EXPECT_PRED2(near, beauty.rgb(20, 36), c.lowerLeft);
+        EXPECT_PRED2(near, beauty.rgb(44, 36), c.lowerRight);
+        EXPECT_PRED2(near, beauty.rgb(20, 12), c.upperLeft);
+        EXPECT_PRED2(near, beauty.rgb(44, 12), c.upperRight);
+    }
+}
+
+TEST_F(RayCaster, BorderModesDecideWhatLiesPastTheImagesEdges)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    // Red and green texels; the quad runs from u = -0.5 to 1.5, so its
+    // left quarter reads u = -0.25 and its right quarter u = 1.25.
+    const Vec3 red(1, 0, 0), green(0, 1, 0), black(0, 0, 0);
+    struct Case
+    {
+        const char* name;
+        std::function<void(ApiNode*)> mode;
+        Vec3 left, right;
+    };
+    const Case cases[] = {
+        {"repeat", [](ApiNode* i) { i->setPinValue(P_BORDER_MODE_U, 0); }, green, red},
+        {"mirror", [](ApiNode* i) { i->setPinValue(P_BORDER_MODE_U, 4); }, red, green},
+        {"clamp", [](ApiNode* i) { i->setPinValue(P_BORDER_MODE_U, 3); }, red, green},
+        {"black", [](ApiNode* i) { i->setPinValue(P_BORDER_MODE_U, 1); }, black, black},
+        {"no wrapping without a border mode", [](ApiNode* i) { i->set(A_CAN_WRAP_X, false); }, black, black},
+        {"wrapping without a border mode", [](ApiNode*) {}, green, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApiNode* quad = nullptr;
+        ApiNode* texture = texturedQuad(quad, NT_TEX_IMAGE, -0.5f, 0, 1.5f, 1);
+        setBuffer(texture, 2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+        c.mode(texture);
+        show({quad});
+        render();
+        const Image beauty = image(RENDER_PASS_BEAUTY);
+        EXPECT_EQ(beauty.rgb(18, 24), c.left);
+        EXPECT_EQ(beauty.rgb(45, 24), c.right);
+        EXPECT_EQ(beauty.rgb(28, 24), red); // inside the image
+    }
+}
+
+TEST_F(RayCaster, TiledImagesReadEachUdimTileFromItsOwnFile)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    TemporaryFolder folder;
+    const std::string red = folder.Path() + "/t.1001.png", green = folder.Path() + "/t.1002.png";
+    ASSERT_TRUE(writePng(red, 1, 1, {255, 0, 0, 255}));
+    ASSERT_TRUE(writePng(green, 1, 1, {0, 255, 0, 255}));
+    // Tiles 1001 and 1002 side by side; the quad spans u 0 to 3 and v 0 to
+    // 2, so its last third and its upper half lie on missing tiles.
+    ApiNode* quad = nullptr;
+    ApiNode* tiles = texturedQuad(quad, NT_TEX_IMAGE_TILES, 0, 0, 3, 2);
+    ASSERT_TRUE(tiles->set(A_GRID_SIZE, QuorelVec::Vec2<int>(3, 1)));
+    const char* files[] = {red.c_str(), green.c_str(), ""};
+    ASSERT_TRUE(tiles->set(A_FILENAME, files, 3));
+    show({quad});
+    render();
+    const Image beauty = image(RENDER_PASS_BEAUTY);
+    EXPECT_EQ(beauty.rgb(20, 36), Vec3(1, 0, 0));
+    EXPECT_EQ(beauty.rgb(32, 36), Vec3(0, 1, 0));
+    EXPECT_EQ(beauty.rgb(44, 36), Vec3(0, 0, 0)); // the third tile has no file
+    EXPECT_EQ(beauty.rgb(20, 12), Vec3(0, 0, 0)); // no second row of tiles
+}
+
+TEST_F(RayCaster, SpheresAreDrawnAtTheirRadiusUnderScattersInTheirInstancesColours)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    // Two points: radius 0.2 from the scale of their matrices, left red and
+    // right green, each read from the instance-colour image by its index.
+    ApiNode* sphere = ApiNode::create(NT_LIGHT_SPHERE, graph(), true);
+    ApiNode* surface = sphere->createInternal(P_MATERIAL1, NT_MAT_DIFFUSE, true, true);
+    ApiNode* colours = surface->createInternal(P_DIFFUSE, NT_TEX_INSTANCE_COLOR, true, true);
+    setBuffer(colours, 2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    ApiNode* scatter = ApiNode::create(NT_GEO_SCATTER, graph(), true);
+    Matrix left = translation(-0.5f, 0, -1), right = translation(0.5f, 0, -1);
+    left[0][0] = left[1][1] = left[2][2] = right[0][0] = right[1][1] = right[2][2] = 0.2f;
+    const Matrix matrices[] = {left, right};
+    ASSERT_TRUE(scatter->set(A_TRANSFORMS, matrices, 2));
+    scatter->connectTo(P_GEOMETRY, layered(sphere));
+
+    // A sphere of its own radius, and one that its layer hides from the
+    // camera, which still takes its object number.
+    ApiNode* big = ApiNode::create(NT_LIGHT_SPHERE, graph(), true);
+    big->setPinValue(P_RADIUS, 0.1f);
+    ApiNode* hidden = ApiNode::create(NT_LIGHT_SPHERE, graph(), true);
+    hidden->createInternal(P_OBJECT_LAYER, NT_OBJECTLAYER, true, true)->setPinValue(P_CAMERA_VISIBILITY, false);
+    show({scatter, hidden, placed(big, translation(0, 0.3f, -1))});
+    render();
+
+    // The left point's centre is at column 16, the right one's at 48; the
+    // headlight lights them, as no sphere without emission is a light.
+    const Image beauty = image(RENDER_PASS_BEAUTY);
+    const Vec3 redPoint = beauty.rgb(16, 24), greenPoint = beauty.rgb(48, 24);
+    EXPECT_GT(redPoint.x, 0.8f);
+    EXPECT_EQ(redPoint.y + redPoint.z, 0.0f);
+    EXPECT_GT(greenPoint.y, 0.8f);
+    EXPECT_EQ(greenPoint.x + greenPoint.z, 0.0f);
+    const std::optional<Testing::PixelHit> hit = Testing::hitAt(48, 24);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, 1u);
+    EXPECT_EQ(hit->instance, 1u);
+    EXPECT_GT(hit->depth, 0.8f); // the near side, seen slightly from the side
+    EXPECT_LT(hit->depth, 0.85f);
+    // Radius 0.2 is 6.4 pixels: column 22 is in, 23 out.
+    EXPECT_EQ(objectAt(22, 24), 1u);
+    EXPECT_EQ(objectAt(23, 24), 0u);
+    // The small sphere, object 3, 0.1 across (3.2 pixels) about row 14.4.
+    EXPECT_EQ(objectAt(32, 14), 3u);
+    EXPECT_EQ(objectAt(32, 19), 0u);
+    EXPECT_EQ(objectAt(32, 24), 0u); // the hidden sphere, object 2, shows nowhere
+    const Vec3 grey = beauty.rgb(32, 14);
+    EXPECT_NEAR(grey.x, 0.5f, 0.05f) << "no material: the default grey";
+    EXPECT_EQ(grey.x, grey.y);
+    EXPECT_EQ(grey.y, grey.z);
 }
