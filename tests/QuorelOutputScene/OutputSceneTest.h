@@ -10,9 +10,11 @@
 #include "Quorel/Testing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ protected:
               OutputSceneRenderPass** bound = nullptr)
     {
         std::vector<float>& pixels = m_pixels.emplace_back(size_t(width) * height * 4, 0.0f);
+        m_buffers[name] = {&pixels, width, height};
         OutputSceneRenderPass* pass = nullptr;
         const bool created = m_scene->AddRenderPass(pass, pixels.data(), width, height, kFloat32Vec4, name, id,
                                                     Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
@@ -135,8 +138,22 @@ protected:
 
     static constexpr auto kFloat32Vec4 = static_cast<OutputSceneBufferFormat>(15);
 
+    /// The RGBA of pixel (x, y) of the image in the bound buffer `name`, y
+    /// counted from the image's top (the scene's buffers run bottom up).
+    std::array<float, 4> PixelAt(std::string const& name, uint32_t x, uint32_t y) const
+    {
+        const Buffer& buffer = m_buffers.at(name);
+        const float* p = buffer.pixels->data() + (size_t(buffer.height - 1 - y) * buffer.width + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
     std::unique_ptr<OutputScene> m_scene;
 
 private:
+    struct Buffer {
+        std::vector<float>* pixels;
+        uint32_t width, height;
+    };
     std::list<std::vector<float>> m_pixels; // stable addresses for the bound buffers
+    std::map<std::string, Buffer> m_buffers;
 };

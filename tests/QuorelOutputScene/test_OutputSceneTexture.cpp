@@ -3,9 +3,8 @@
 #include "OutputSceneBuildTest.h"
 
 #include "QuorelOutputScene/OutputScene.h"
+#include "support/PngImage.h"
 #include "support/ZipArchive.h"
-
-#include <stb/stb_image_write.h>
 
 #include <gmock/gmock.h>
 
@@ -36,18 +35,6 @@ TEST(OutputSceneTexture, GetReferenceIsTheRepresentativeTexture)
     auto* other = new SceneItem(scene->TextureRegistry());
     other->Update();
     EXPECT_EQ(OutputSceneTexture::GetReference(other), nullptr);
-}
-
-/// A PNG file's bytes: `width` × `height` RGBA pixels, rows top down.
-std::string Png(int width, int height, std::vector<uint8_t> const& rgba)
-{
-    std::string bytes;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<char const*>(data), size_t(size));
-        },
-        &bytes, width, height, 4, rgba.data(), width * 4);
-    return bytes;
 }
 
 /// Top row red and green, bottom row blue and half-transparent white.
@@ -185,7 +172,7 @@ TEST_F(OutputSceneTextureBuildTest, WrapModesBecomeWrapFlagsAndBorderModes)
 
 TEST_F(OutputSceneTextureBuildTest, AnImageInsideAPackageIsDecodedBottomUpIntoTheImageNode)
 {
-    OutputSceneTexture* texture = Packaged({{"tex.png", Png(2, 2, kTopDown)}}, "tex.png");
+    OutputSceneTexture* texture = Packaged({{"tex.png", PngBytes(2, 2, kTopDown)}}, "tex.png");
     ApiNode* output = Build(texture);
     ASSERT_NE(output, nullptr);
     ApiNode* image = texture->ColorImageNode();
@@ -206,7 +193,7 @@ TEST_F(OutputSceneTextureBuildTest, AnImageInsideAPackageIsDecodedBottomUpIntoTh
     const std::vector<uint8_t> pixels = {1, 2, 3, 255};
     QuorelVec::Vec2<int> size;
     int channels = 0;
-    m_folder.WriteFile("one.png", Png(1, 1, pixels));
+    m_folder.WriteFile("one.png", PngBytes(1, 1, pixels));
     unsigned char* decoded = OutputSceneTexture::AssetToBuffer(m_folder.Path() + "/one.png", size, channels);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(decoded, decoded + 4), pixels);
@@ -292,7 +279,7 @@ TEST_F(OutputSceneTextureBuildTest, AChannelOrTileChangeMakesTheImageNodeAnew)
 
 TEST_F(OutputSceneTextureBuildTest, AChangedTextureRefreshesBothOutputsInOneUpdate)
 {
-    OutputSceneTexture* texture = Packaged({{"a.png", Png(2, 2, kTopDown)}, {"b.png", Png(2, 2, kBottomUp)}},
+    OutputSceneTexture* texture = Packaged({{"a.png", PngBytes(2, 2, kTopDown)}, {"b.png", PngBytes(2, 2, kBottomUp)}},
                                            "a.png");
     Build(texture);
     ApiNode* alpha = Build(texture, true);
@@ -328,7 +315,7 @@ TEST_F(OutputSceneTextureBuildTest, TextureLookupMatchesAPathPartInAnyCaseAndPre
     OutputSceneTexture* mask = named(Texture("leaf_mask.png"), "c", SceneTexture::kChannelAlpha);
     OutputSceneTexture* vein = named(Texture("leaf_vein.png"), "d", SceneTexture::kChannelGreen);
     OutputSceneTexture* cutout =
-        named(Packaged({{"cut.png", Png(2, 2, kTopDown)}}, "cut.png"), "e", SceneTexture::kChannelColor);
+        named(Packaged({{"cut.png", PngBytes(2, 2, kTopDown)}}, "cut.png"), "e", SceneTexture::kChannelColor);
     m_scene->RenderUpdate(true); // builds every colour output, in name order
     Build(cutout, true);
 
