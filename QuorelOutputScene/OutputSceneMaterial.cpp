@@ -222,6 +222,18 @@ void OutputSceneMaterial::BuildMaterial(ApiNodeGraph& graph, bool rebuild, bool 
     if (rebuild) BuildMaterialNodes(m_nodes, graph, evaluate);
 }
 
+bool OutputSceneMaterial::TexturesMoved(SceneItem* const* slots, size_t count)
+{
+    bool moved = m_builtTextures.size() != count;
+    m_builtTextures.resize(count, nullptr);
+    for (size_t i = 0; i < count; ++i) {
+        OutputSceneTexture const* representative = OutputSceneTexture::GetReference(slots[i]);
+        moved = moved || representative != m_builtTextures[i];
+        m_builtTextures[i] = representative;
+    }
+    return moved;
+}
+
 ApiNode* OutputSceneMaterial::GetMaterialNode(NodeList const& list) const
 {
     return list.nodes.empty() ? nullptr : list.nodes.front();
@@ -430,6 +442,12 @@ void OutputSceneUSDPreviewSurfaceMaterial::BuildMaterialNodes(NodeList& list, Ap
         ValuePin(material, Quorel::P_OPACITY, Quorel::NT_TEX_FLOAT, 1.0f);
 }
 
+void OutputSceneUSDPreviewSurfaceMaterial::BuildMaterial(ApiNodeGraph& graph, bool rebuild, bool evaluate)
+{
+    const bool moved = TexturesMoved(textures, kSlotCount);
+    OutputSceneMaterial::BuildMaterial(graph, rebuild || moved, evaluate);
+}
+
 // ---- standard surface ------------------------------------------------------------------------
 
 OutputSceneMTXStandardSurfaceMaterial::OutputSceneMTXStandardSurfaceMaterial(OutputScene* scene, Vec3 color)
@@ -512,6 +530,12 @@ void OutputSceneUniversalMaterial::BuildMaterialNodes(NodeList& list, ApiNodeGra
     } else {
         ValuePin(material, Quorel::P_OPACITY, Quorel::NT_TEX_FLOAT, p.opacity);
     }
+}
+
+void OutputSceneUniversalMaterial::BuildMaterial(ApiNodeGraph& graph, bool rebuild, bool evaluate)
+{
+    const bool moved = TexturesMoved(textures, kSlotCount);
+    OutputSceneMaterial::BuildMaterial(graph, rebuild || moved, evaluate);
 }
 
 // ---- node trees --------------------------------------------------------------------------------

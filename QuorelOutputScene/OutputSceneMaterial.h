@@ -27,6 +27,8 @@ class ApiNode;
 class ApiNodeGraph;
 } // namespace Quorel
 
+class OutputSceneTexture;
+
 /// The output role of every material kind. The render-target build calls its
 /// builder on the host's render thread, inside the render update; meshes,
 /// particles and volumes then take its material and medium nodes.
@@ -58,7 +60,16 @@ public:
     NodeList const& Nodes() const { return m_nodes; }
 
 protected:
+    /// Whether a texture slot's representative is not the one the last call
+    /// saw: an equal texture took over from one that left, and the nodes
+    /// still link the old one's. Remembers the current ones. For the kinds
+    /// that read texture slots.
+    bool TexturesMoved(SceneItem* const* slots, size_t count);
+
     NodeList m_nodes;
+
+private:
+    std::vector<OutputSceneTexture const*> m_builtTextures;
 };
 
 /// A plain diffuse colour (kind 0): one NT_MAT_DIFFUSE node. Not filed and
@@ -95,6 +106,9 @@ public:
     ~OutputSceneUSDPreviewSurfaceMaterial() override;
 
     void BuildMaterialNodes(NodeList& list, Quorel::ApiNodeGraph& graph, bool evaluate) override;
+    /// Builds also when a texture slot's representative changed since the
+    /// last build.
+    void BuildMaterial(Quorel::ApiNodeGraph& graph, bool rebuild, bool evaluate) override;
 };
 
 /// A MaterialX standard surface (kind 3) drawn as a plain universal material:
@@ -120,6 +134,9 @@ public:
     ~OutputSceneUniversalMaterial() override;
 
     void BuildMaterialNodes(NodeList& list, Quorel::ApiNodeGraph& graph, bool evaluate) override;
+    /// Builds also when a texture slot's representative changed since the
+    /// last build.
+    void BuildMaterial(Quorel::ApiNodeGraph& graph, bool rebuild, bool evaluate) override;
 };
 
 /// A renderer node network (kind 5), held as an `OutputSceneNodeTree` that

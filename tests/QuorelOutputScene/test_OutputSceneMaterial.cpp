@@ -231,6 +231,33 @@ TEST_F(OutputSceneMaterialBuildTest, PreviewSurfaceKeepsItsNodesAcrossEditsAndDr
     EXPECT_THAT(Quorel::Testing::graphJournal(), IsEmpty());
 }
 
+TEST_F(OutputSceneMaterialBuildTest, AnEqualTextureThatTakesOverIsLinkedAgain)
+{
+    // Two different materials whose equal textures share one representative,
+    // the first material's.
+    OutputSceneUSDPreviewSurfaceMaterial* first = Preview();
+    OutputSceneUSDPreviewSurfaceMaterial* second = Preview();
+    second->parameters.roughness = 0.25f;
+    first->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor] = Texture("wood.png");
+    second->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor] = Texture("wood.png");
+    for (OutputSceneUSDPreviewSurfaceMaterial* material : {first, second}) {
+        material->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor]->Update();
+        material->Update();
+    }
+    m_scene->RenderUpdate(true);
+    second->BuildMaterial(Graph(), true, false);
+    auto* shared = OutputSceneTexture::GetReference(first->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor]);
+    EXPECT_EQ(At(*second, 6)->connectedNode(Quorel::P_TEXTURE1), shared->ColorImageNode());
+
+    // The first goes with its texture; the second, unchanged, links its own.
+    first->RemoveItem();
+    m_scene->RenderUpdate(true);
+    second->BuildMaterial(Graph(), false, false);
+    auto* own = OutputSceneTexture::GetReference(second->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor]);
+    ASSERT_NE(own->ColorImageNode(), nullptr);
+    EXPECT_EQ(At(*second, 6)->connectedNode(Quorel::P_TEXTURE1), own->ColorImageNode());
+}
+
 TEST_F(OutputSceneMaterialBuildTest, ABlackClearCoatNeverBuildsItsRoughnessTexture)
 {
     OutputSceneUSDPreviewSurfaceMaterial* material = Preview();
