@@ -88,7 +88,11 @@ Quorel::ApiNode* OutputSceneTexture::BuildOutput(Output& output, Quorel::ApiNode
     // (and for the alpha output), red, green and blue for the others.
     int component = -1;
     if (alpha) {
-        if (alphaState != 1) return nullptr;
+        if (alphaState != 1) {
+            // An image decoded again without alpha has no alpha output.
+            Destroy(output);
+            return nullptr;
+        }
         component = 3;
     } else if (channel >= kChannelRed && channel <= kChannelAlpha) {
         component = channel - kChannelRed;

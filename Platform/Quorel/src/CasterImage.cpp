@@ -148,19 +148,21 @@ std::shared_ptr<const CasterImage> loadImageFile(const std::string& path)
 Vec3f ImageSampler::colour(float u, float v) const
 {
     Vec4f t;
+    const CasterImage* image = nullptr;
     if (tiled) {
         if (!std::isfinite(u) || !std::isfinite(v)) return Vec3f();
         const float column = std::floor(u), row = std::floor(v);
         if (column < 0 || row < 0 || column >= float(columns) || row >= float(rows)) return Vec3f();
         const size_t tile = size_t(row) * columns + size_t(column);
         if (tile >= images.size() || !images[tile]) return Vec3f();
-        t = sampleImage(*images[tile], u - column, v - row, Border::Clamp, Border::Clamp);
+        image = images[tile].get();
+        t = sampleImage(*image, u - column, v - row, Border::Clamp, Border::Clamp);
     } else if (!images.empty() && images.front()) {
-        t = sampleImage(*images.front(), u, v, borderU, borderV);
+        image = images.front().get();
+        t = sampleImage(*image, u, v, borderU, borderV);
     }
     Vec3f c = channels == Channels::Colour ? Vec3f(t.x, t.y, t.z) : Vec3f(channels == Channels::First ? t.x : t.w);
-    const bool eightBit = !images.empty() && images.front() && images.front()->eightBit();
-    if (eightBit && channels != Channels::Alpha && gamma != 1.0f && gamma > 0.0f)
+    if (image && image->eightBit() && channels != Channels::Alpha && gamma != 1.0f && gamma > 0.0f)
         c = Vec3f(std::pow(c.x, gamma), std::pow(c.y, gamma), std::pow(c.z, gamma));
     if (invert) c = Vec3f(1.0f) - c;
     return c * power;
