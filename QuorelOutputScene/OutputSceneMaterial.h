@@ -146,7 +146,8 @@ class OutputSceneNodeTreeMaterial : public virtual OutputSceneMaterial {
 public:
     /// An empty network of `scene`.
     explicit OutputSceneNodeTreeMaterial(OutputScene* scene);
-    /// Clears the item and the network before the nodes go.
+    /// The network and the own list's nodes go; the item is not marked
+    /// (its registry deletes it under the registry's mutex).
     ~OutputSceneNodeTreeMaterial() override;
 
     /// The kind, then the network's hash.

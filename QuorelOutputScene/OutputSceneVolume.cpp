@@ -83,8 +83,8 @@ bool OutputSceneVolume::BuildVolume(Quorel::ApiNodeGraph& graph, bool rebuild)
 
     if (m_volume != nullptr && m_volume->type() != type) Destroy(m_volume);
     if (type == Quorel::NT_UNKNOWN || !IsExistingFile(path)) {
-        // Nothing is drawn for it any more.
-        Destroy(m_volume);
+        // Nothing is drawn for it any more, and the layer map has no geometry.
+        DestroyNodes();
         return true;
     }
     if (m_volume == nullptr) {

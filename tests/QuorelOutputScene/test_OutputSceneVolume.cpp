@@ -99,7 +99,20 @@ TEST_F(OutputSceneVolumeTest, AnotherExtensionMakesTheVolumeNodeAnew)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->type(), Quorel::NT_GEO_VOLUME_SDF);
     EXPECT_FALSE(Quorel::Testing::isLive(first));
-    EXPECT_EQ(Placed()->connectedNode(Quorel::P_GEOMETRY), second);
+    ApiNode* layerMap = Placed();
+    ASSERT_NE(layerMap, nullptr);
+    EXPECT_EQ(layerMap->connectedNode(Quorel::P_GEOMETRY), second);
+
+    // An extension the renderer cannot read: nothing stays behind.
+    m_folder.WriteFile("clouds.bgeo", "points");
+    volume->SetDirty();
+    volume->path = m_folder.Path() + "/clouds.bgeo";
+    volume->Update();
+    m_scene->RenderUpdate(true);
+    EXPECT_EQ(volume->VolumeNode(), nullptr);
+    EXPECT_FALSE(Quorel::Testing::isLive(second));
+    EXPECT_FALSE(Quorel::Testing::isLive(layerMap));
+    EXPECT_EQ(Placed(), nullptr);
 }
 
 class OutputScenePlacementTest : public OutputSceneVolumeTest {
