@@ -266,8 +266,9 @@ void OutputSceneMesh::BuildMeshNode(Quorel::ApiNodeGraph& graph, ApiNode* target
         node->set(Quorel::A_UVWS, uvws.data(), uvws.size(), false);
         SetMeshIndices(node, Quorel::A_POLY_UVW_INDICES, indices.For(uvws));
     } else if (!uvs.empty()) {
-        std::vector<Vec3> widened(uvs.size());
-        std::transform(uvs.begin(), uvs.end(), widened.begin(), [](Vec2 uv) { return Vec3(uv.x, uv.y, 0.0f); });
+        std::vector<Vec3> widened;
+        widened.reserve(uvs.size());
+        for (Vec2 const& uv : uvs) widened.emplace_back(uv.x, uv.y, 0.0f);
         node->set(Quorel::A_UVWS, widened.data(), widened.size(), false);
         SetMeshIndices(node, Quorel::A_POLY_UVW_INDICES, indices.For(uvs));
     } else {

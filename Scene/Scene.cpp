@@ -120,14 +120,16 @@ void GrowBounds(SceneBounds& bounds, SceneTimeMatrix const& transform)
     }
 }
 
-// One placement on the representative, with the member's ids.
-void AddPlacement(ScenePlacedItem& representative, SceneTimeMatrix const& transform, int primId, int instance,
+// One placement on the representative, with the member's ids. Taken by value:
+// an instance's product moves in, which halves the allocations of large
+// instancers.
+void AddPlacement(ScenePlacedItem& representative, SceneTimeMatrix transform, int primId, int instance,
                   SceneBounds& bounds)
 {
-    representative.collectedTransforms.push_back(transform);
+    GrowBounds(bounds, transform);
+    representative.collectedTransforms.push_back(std::move(transform));
     representative.collectedPrimIds.push_back(primId);
     representative.collectedInstanceIndices.push_back(instance);
-    GrowBounds(bounds, transform);
 }
 
 // The second walk of a placed kind: every active item's placements go to its

@@ -123,6 +123,8 @@ public:
     SceneTimeSamples() = default;
     SceneTimeSamples(SceneTimeSamples const&) = default;
     SceneTimeSamples& operator=(SceneTimeSamples const&) = default;
+    SceneTimeSamples(SceneTimeSamples&&) = default;
+    SceneTimeSamples& operator=(SceneTimeSamples&&) = default;
     ~SceneTimeSamples() = default;
 
     /// Resizes the list to `n` (new times 0; a single time is reset to 0).
@@ -155,6 +157,9 @@ public:
     SceneTimeMatrix() = default;
     SceneTimeMatrix(SceneTimeMatrix const&) = default;
     SceneTimeMatrix& operator=(SceneTimeMatrix const&) = default;
+    /// Moves keep the collected placements of large instancers cheap.
+    SceneTimeMatrix(SceneTimeMatrix&&) = default;
+    SceneTimeMatrix& operator=(SceneTimeMatrix&&) = default;
 
     /// The base rule; new matrices are the identity.
     bool Resize(unsigned long n) override;
