@@ -237,7 +237,7 @@ void Caster::renderTile(const Tile& area, uint32_t k)
             const Ray ray = traced ? s.camera.ray(px / float(s.width), py / float(s.height), lu, lv) : Ray();
             if (traced && mScene.intersect(ray, kCameraRays, hit)) {
                 const Instance& instance = s.instances[hit.instance];
-                const Material& material = s.materials[instance.material];
+                const Material& material = s.materials[hitMaterial(s, instance, hit.mesh)];
                 SurfacePoint point;
                 point.mesh = instance.sphere() ? nullptr : s.meshes[instance.mesh].get();
                 point.hit = hit.mesh;

@@ -222,4 +222,11 @@ bool CasterMesh::colour(int attribute, const MeshHit& hit, Vec3f& out) const
            interpolate(mArrays.colours[size_t(attribute)].colours, hit, out);
 }
 
+int32_t CasterMesh::materialSlot(const MeshHit& hit) const
+{
+    const std::vector<int32_t>& slots = mArrays.polyMaterialIndices;
+    const uint32_t face = mTriangles[hit.triangle].face;
+    return face < slots.size() ? slots[face] : 0;
+}
+
 } // namespace Quorel::Internal

@@ -48,6 +48,7 @@ struct MeshArrays
     CornerValues normals;                  ///< A_NORMALS, A_POLY_NORMAL_INDICES
     CornerValues uvws;                     ///< A_UVWS, A_POLY_UVW_INDICES
     std::vector<ColourAttribute> colours;  ///< A_COLOR_ATTRIBUTE_NAME1 and its values
+    std::vector<int32_t> polyMaterialIndices; ///< A_POLY_MATERIAL_INDICES: each face's material slot
 };
 
 /// One triangle of a fan: the vertices and where its corners are.
@@ -165,6 +166,9 @@ public:
     int colourAttribute(const std::string& name) const;
     /// The colour attribute's interpolated value; false where it has none.
     bool colour(int attribute, const MeshHit& hit, Vec3f& out) const;
+    /// The material slot of the face hit: its A_POLY_MATERIAL_INDICES entry,
+    /// slot 0 for a face without one.
+    int32_t materialSlot(const MeshHit& hit) const;
 
 private:
     void triangulate(WorkerPool& pool, std::string& problems) const;

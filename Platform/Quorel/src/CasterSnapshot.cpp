@@ -1,5 +1,6 @@
 #include "CasterSnapshot.h"
 
+#include "CasterHair.h"
 #include "GraphReader.h"
 
 #include <algorithm>
@@ -49,6 +50,20 @@ uint8_t layerRays(const GraphReader& graph, const ItemState* layer)
     return rays;
 }
 
+/// A node of hairs and no polygons draws its hairs as tubes.
+void readHair(const GraphReader& graph, const ItemState& node, const std::string& colourName, MeshArrays& arrays)
+{
+    HairArrays hair;
+    hair.verticesPerHair = graph.array<int32_t>(&node, A_VERTICES_PER_HAIR, AT_INT);
+    if (hair.verticesPerHair.empty()) return;
+    hair.vertices = graph.array<Vec3f>(&node, A_HAIR_VERTICES, AT_FLOAT3);
+    hair.thickness = graph.array<float>(&node, A_HAIR_THICKNESS, AT_FLOAT);
+    const std::vector<float> fallback = graph.array<float>(&node, A_GEOIMP_DEFAULT_HAIR_THICKNESS, AT_FLOAT);
+    if (fallback.size() == 1) hair.defaultThickness = fallback.front();
+    hair.colours = graph.array<Vec3f>(&node, A_HAIR_COLOR_ATTRIBUTE1, AT_FLOAT3);
+    makeHairTubes(hair, colourName, arrays);
+}
+
 MeshArrays readMeshArrays(const GraphReader& graph, const ItemState& node)
 {
     MeshArrays arrays;
@@ -68,6 +83,8 @@ MeshArrays readMeshArrays(const GraphReader& graph, const ItemState& node)
         colour.colours.indices = graph.array<int32_t>(&node, A_COLOR_ATTRIBUTE_INDICES1, AT_INT);
         arrays.colours.push_back(std::move(colour));
     }
+    arrays.polyMaterialIndices = graph.array<int32_t>(&node, A_POLY_MATERIAL_INDICES, AT_INT);
+    if (arrays.verticesPerPoly.empty()) readHair(graph, node, colourName, arrays);
     return arrays;
 }
 
@@ -176,18 +193,26 @@ private:
 
     void addMesh(const ItemState& node, const Placements& placements, uint8_t rays, uint32_t object)
     {
-        // The first material pin; meshes have no static pins.
-        const uint32_t material = materialOf(mGraph.atIndex(&node, node.staticPins));
+        // The material pins follow the static ones (meshes have none), one
+        // per material slot; numbered in walk order, drawn or not.
+        std::vector<uint32_t> slots;
+        for (uint32_t pin = node.staticPins; pin < node.pins.size(); ++pin)
+            slots.push_back(materialOf(mGraph.atIndex(&node, pin)));
+        const uint32_t material = slots.empty() ? 0 : slots.front();
         if (!rays || placements.empty()) return;
         auto known = mMeshes.find(&node);
         if (known == mMeshes.end()) {
             known = mMeshes.emplace(&node, uint32_t(mSnapshot.meshes.size())).first;
             mSnapshot.meshes.push_back(mCache.mesh(mGraph, node));
+            mSnapshot.slotMaterials.push_back(std::move(slots));
         }
+        const auto slotList = int32_t(known->second);
         for (const Placement& p : placements) {
             if (mSnapshot.instances.size() == kMaxInstances)
                 return limit(mInstancesLimited, "the scene stops at 2^24 instances");
-            mSnapshot.instances.push_back({p.toWorld, known->second, object, p.index, p.userId, material, rays});
+            Instance instance{p.toWorld, known->second, object, p.index, p.userId, material, rays};
+            instance.slots = slotList;
+            mSnapshot.instances.push_back(instance);
         }
     }
 
@@ -294,6 +319,14 @@ float readZDepthMax(const GraphReader& graph, const ItemState* passes)
 }
 
 } // namespace
+
+uint32_t hitMaterial(const Snapshot& snapshot, const Instance& instance, const MeshHit& hit)
+{
+    if (instance.slots < 0) return instance.material;
+    const std::vector<uint32_t>& slots = snapshot.slotMaterials[size_t(instance.slots)];
+    const int32_t slot = snapshot.meshes[instance.mesh]->materialSlot(hit);
+    return slot >= 0 && size_t(slot) < slots.size() ? slots[size_t(slot)] : 0;
+}
 
 std::shared_ptr<const CasterMesh> MeshCache::mesh(const GraphReader& graph, const ItemState& node)
 {

@@ -26,9 +26,10 @@
 // visibility, and every other node ends the walk. Objects are numbered 1,
 // 2, … in walk order: each node the walk ends at, drawn or not, and each
 // empty group pin, so the numbers follow the output scene's id list.
-// Meshes are drawn; spheres are drawn too (points are spheres) and light
-// when their material has an emission; quad and directional lights light;
-// every other node is only counted.
+// Meshes are drawn (a node of hairs as tubes, "CasterHair.h"), each face in
+// the material at its material slot's pin; spheres are drawn too (points are
+// spheres) and light when their material has an emission; quad and
+// directional lights light; every other node is only counted.
 
 namespace Quorel::Internal {
 
@@ -48,9 +49,12 @@ struct Instance
     uint32_t object = 0;   ///< its object's number
     uint32_t index = 0;    ///< its index within its scatter (0 when placed alone)
     int32_t userId = -1;   ///< A_USER_INSTANCE_ID(S) of its nearest placement that has one
-    uint32_t material = 0; ///< into `Snapshot::materials`
+    uint32_t material = 0; ///< into `Snapshot::materials`: its own, a mesh's first slot's
     uint8_t rays = kAllRays;
     float radius = 0.0f;   ///< > 0: an analytic sphere of this radius instead of a mesh
+    /// Into `Snapshot::slotMaterials`: a mesh's material per slot, which its
+    /// faces choose from; -1: the instance's own material everywhere.
+    int32_t slots = -1;
 
     bool sphere() const { return radius > 0.0f; }
 };
@@ -68,8 +72,15 @@ struct Snapshot
     std::vector<Light> lights;
     std::vector<std::shared_ptr<const CasterMesh>> meshes;
     std::vector<Material> materials; ///< [0]: the grey of meshes without a material
+    /// Per mesh node, the material of each of its material pins.
+    std::vector<std::vector<uint32_t>> slotMaterials;
     std::vector<Instance> instances;
 };
+
+/// The material drawn at a hit on an instance: for a mesh with slots, the
+/// one at the material slot of the face hit (0, the grey, for a slot the mesh
+/// node has no pin for); otherwise the instance's own.
+uint32_t hitMaterial(const Snapshot& snapshot, const Instance& instance, const MeshHit& hit);
 
 /// The meshes of the last snapshot by node, so that a commit copies again
 /// only the meshes whose attributes changed. One commit at a time uses it.

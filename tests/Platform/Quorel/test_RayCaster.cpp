@@ -1280,3 +1280,75 @@ TEST_F(RayCaster, SpheresAreDrawnAtTheirRadiusUnderScattersInTheirInstancesColou
     EXPECT_EQ(grey.x, grey.y);
     EXPECT_EQ(grey.y, grey.z);
 }
+
+// ---- material slots and hair -------------------------------------------------------
+
+TEST_F(RayCaster, EachFaceShowsTheMaterialOfItsSlot)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    // Three squares side by side in one mesh: slots 1, 0 and one the mesh
+    // has no pin for.
+    std::vector<Vec3> points;
+    std::vector<int> counts, indices;
+    for (float x : {-0.6f, 0.0f, 0.6f}) {
+        for (const Vec3& p : squareCorners(0.4f, x)) {
+            indices.push_back(int(points.size()));
+            points.push_back(p);
+        }
+        counts.push_back(4);
+    }
+    ApiNode* node = mesh(points, counts, indices);
+    const char* names[] = {"red", "blue"};
+    ASSERT_TRUE(node->set(A_MATERIAL_NAMES, names, 2));
+    const int slots[] = {1, 0, 5};
+    ASSERT_TRUE(node->set(A_POLY_MATERIAL_INDICES, slots, 3));
+    ASSERT_TRUE(node->connectToIx(0, material(Vec3(1, 0, 0))));
+    ASSERT_TRUE(node->connectToIx(1, material(Vec3(0, 0, 1))));
+    show({node});
+    render();
+
+    const Image beauty = image(RENDER_PASS_BEAUTY);
+    EXPECT_EQ(beauty.rgb(13, 24), Vec3(0, 0, 1));
+    EXPECT_EQ(beauty.rgb(32, 24), Vec3(1, 0, 0));
+    EXPECT_EQ(beauty.rgb(51, 24), Vec3(0.5f, 0.5f, 0.5f)) << "no pin for slot 5: the default grey";
+    EXPECT_EQ(Testing::hitAt(13, 24)->material, 2u) << "numbered in pin order";
+    EXPECT_EQ(Testing::hitAt(32, 24)->material, 1u);
+    EXPECT_EQ(Testing::hitAt(51, 24)->material, 0u);
+}
+
+TEST_F(RayCaster, HairIsATubeOfItsThicknessInItsColours)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    // One hair across the view at depth 1, 0.25 thick, red at its left end
+    // and blue at its right; and one of a single vertex, which is left out.
+    ApiNode* hair = ApiNode::create(NT_GEO_MESH, graph(), true);
+    const int counts[] = {2, 1};
+    const Vec3 vertices[] = {Vec3(-0.5f, 0, -1), Vec3(0.5f, 0, -1), Vec3(0, 0.5f, -1)};
+    const float thickness[] = {0.25f, 0.25f, 0.25f};
+    const Vec3 colours[] = {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)};
+    ASSERT_TRUE(hair->set(A_VERTICES_PER_HAIR, counts, 2));
+    ASSERT_TRUE(hair->set(A_HAIR_VERTICES, vertices, 3));
+    ASSERT_TRUE(hair->set(A_HAIR_THICKNESS, thickness, 3));
+    ASSERT_TRUE(hair->set(A_COLOR_ATTRIBUTE_NAME1, "displayColor"));
+    ASSERT_TRUE(hair->set(A_HAIR_COLOR_ATTRIBUTE1, colours, 3));
+    ApiNode* diffuse = ApiNode::create(NT_MAT_DIFFUSE, graph(), true);
+    ASSERT_TRUE(diffuse->createInternal(P_DIFFUSE, NT_TEX_COLOUR_VERTEXATTRIBUTE, true, true)
+                    ->setPinValue(P_NAME, "displayColor"));
+    hair->connectToIx(0, diffuse);
+    show({hair});
+    render();
+
+    // Its near side at depth 0.875 spans rows 19.4 to 28.6 and columns 13.7
+    // to 50.3.
+    for (uint32_t y = 20; y <= 27; ++y) EXPECT_EQ(objectAt(32, y), 1u) << y;
+    for (uint32_t y : {18u, 29u}) EXPECT_EQ(objectAt(32, y), 0u) << y;
+    for (uint32_t x : {12u, 51u}) EXPECT_EQ(objectAt(x, 24), 0u) << x;
+    EXPECT_EQ(objectAt(32, 8), 0u) << "no tube for one vertex";
+    const Image beauty = image(RENDER_PASS_BEAUTY);
+    const Vec3 left = beauty.rgb(18, 24), right = beauty.rgb(45, 24);
+    EXPECT_GT(left.x, left.z);
+    EXPECT_GT(right.z, right.x);
+    EXPECT_EQ(left.y, 0.0f);
+    EXPECT_GT(Testing::hitAt(32, 24)->depth, 0.85f) << "the tube's near side, less than its radius before the axis";
+    EXPECT_LT(Testing::hitAt(32, 24)->depth, 0.9f);
+}
