@@ -3,6 +3,10 @@
 
 #include "OutputSceneMeshTest.h"
 
+#include "QuorelOutputScene/OutputSceneTexture.h"
+#include "support/PngImage.h"
+#include "support/TemporaryFolder.h"
+
 #include "Quorel/TestingEngine.h"
 
 #include <gmock/gmock.h>
@@ -41,11 +45,13 @@ protected:
         Update();
         ASSERT_EQ(Quorel::Testing::renderSamples(1), 1u);
     }
-    /// The colour on the middle row at the column of scene x.
-    Vec3 At(float x) const
+    /// The colour at the pixel of scene (x, y) (the buffer's rows run bottom
+    /// up).
+    Vec3 At(float x, float y = 0) const
     {
         const auto column = static_cast<size_t>(x * 8.0f + kWidth / 2.0f);
-        float const* p = &m_pixels[(size_t(kHeight / 2) * kWidth + column) * 4];
+        const auto row = static_cast<size_t>(y * 8.0f + kHeight / 2.0f);
+        float const* p = &m_pixels[(row * kWidth + column) * 4];
         return {p[0], p[1], p[2]};
     }
 
@@ -88,6 +94,37 @@ TEST_F(MeshRenderTest, AMeshShowsItsMaterialsColour)
     EXPECT_EQ(At(-1.5f), Vec3(0, 0, 0)) << "the background";
 }
 
+TEST_F(MeshRenderTest, AMeshShowsItsMaterialsTextureAtItsTextureCoordinates)
+{
+    // Quadrants, top down: red, green / blue, white.
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::vector<uint8_t> quadrants = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    folder.WriteFile("albedo.png", PngBytes(2, 2, quadrants));
+    auto* texture = new OutputSceneTexture(&Scene()); // owned by the texture registry
+    texture->filePath = folder.Path() + "/albedo.png";
+    texture->Update();
+    auto* surface = new OutputSceneUSDPreviewSurfaceMaterial(&Scene(), Vec3(0.18f, 0.18f, 0.18f));
+    surface->textures[SceneUSDPreviewSurfaceMaterial::kDiffuseColor] = texture;
+    surface->Update();
+
+    static const Vec2 kCorners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    OutputSceneMesh* mesh = Squares({0});
+    mesh->AddVertexUVs(kCorners, 4, 0, kInterpolationVertex);
+    mesh->AddMaterial(surface);
+    mesh->Update();
+    Render();
+    const auto hue = [this](float x, float y) {
+        const Vec3 c = At(x, y);
+        return std::array<bool, 3>{c.x > 0.5f, c.y > 0.5f, c.z > 0.5f};
+    };
+    using Hue = std::array<bool, 3>;
+    EXPECT_EQ(hue(-0.25f, 0.25f), (Hue{true, false, false}));
+    EXPECT_EQ(hue(0.25f, 0.25f), (Hue{false, true, false}));
+    EXPECT_EQ(hue(-0.25f, -0.25f), (Hue{false, false, true}));
+    EXPECT_EQ(hue(0.25f, -0.25f), (Hue{true, true, true}));
+}
+
 TEST_F(MeshRenderTest, EachFaceShowsTheMaterialOfItsSlot)
 {
     OutputSceneMesh* mesh = Squares({-1.5f, 0, 1.5f}, {1, 0, 1});
@@ -97,6 +134,27 @@ TEST_F(MeshRenderTest, EachFaceShowsTheMaterialOfItsSlot)
     Render();
     EXPECT_EQ(At(-1.5f), Vec3(0, 0, 1));
     EXPECT_EQ(At(0), Vec3(1, 0, 0));
+    EXPECT_EQ(At(1.5f), Vec3(0, 0, 1));
+}
+
+TEST_F(MeshRenderTest, InstancesShowTheirOwnColours)
+{
+    OutputSceneMesh* mesh = Squares({0});
+    mesh->AddMaterial(DiffuseMaterial("white", Vec3(1, 1, 1)));
+    static const Vec3 kColours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::vector<std::array<double, 16>> matrices;
+    for (double x : {-1.5, 0.0, 1.5}) matrices.push_back(scene_triangle::Translation(x));
+    mesh->SetNumInstances(3);
+    for (unsigned long i = 0; i < 3; ++i) {
+        double const* sample = matrices[i].data();
+        mesh->SetInstanceTransformation(i, 1, &scene_triangle::kTime0, &sample);
+    }
+    mesh->instanceColors.colors.Refill(0, kColours, 3, 0);
+    mesh->instanceColors.AddFloat3Data("displayColor", kColours, 3, 0, 0);
+    mesh->Update();
+    Render();
+    EXPECT_EQ(At(-1.5f), Vec3(1, 0, 0));
+    EXPECT_EQ(At(0), Vec3(0, 1, 0));
     EXPECT_EQ(At(1.5f), Vec3(0, 0, 1));
 }
 
