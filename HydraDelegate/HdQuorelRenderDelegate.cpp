@@ -1,6 +1,7 @@
 #include "HydraDelegate/HdQuorelRenderDelegate.h"
 
 #include "HydraDelegate/HdQuorelCamera.h"
+#include "HydraDelegate/HdQuorelInstancer.h"
 #include "QuorelOutputScene/OutputScene.h"
 
 #include "pxr/imaging/hd/bprim.h"
@@ -167,9 +168,7 @@ HdRenderPassSharedPtr HdQuorelRenderDelegate::CreateRenderPass(HdRenderIndex* in
 
 HdInstancer* HdQuorelRenderDelegate::CreateInstancer(HdSceneDelegate* delegate, const SdfPath& id)
 {
-    (void)delegate;
-    (void)id;
-    return nullptr;
+    return new HdQuorelInstancer(delegate, id);
 }
 
 void HdQuorelRenderDelegate::DestroyInstancer(HdInstancer* instancer)

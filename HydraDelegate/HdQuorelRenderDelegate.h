@@ -128,7 +128,7 @@ public:
     /// The frame driver of `collection`; null until the render pass exists.
     HdRenderPassSharedPtr CreateRenderPass(HdRenderIndex* index, const HdRprimCollection& collection) override;
 
-    /// Null until instancers are translated.
+    /// The instancer of `id`, owned by the host until `DestroyInstancer`.
     HdInstancer* CreateInstancer(HdSceneDelegate* delegate, const SdfPath& id) override;
     void DestroyInstancer(HdInstancer* instancer) override;
 

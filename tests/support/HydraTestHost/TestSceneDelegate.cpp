@@ -304,11 +304,24 @@ void TestSceneDelegate::SetPrimvar(const SdfPath& id, const TfToken& name, HdInt
 {
     Prim& prim = _Get(id);
     prim.values[name] = value;
-    auto& primvars = prim.primvars;
+    _EraseDescriptor(&prim, name);
+    prim.primvars.emplace_back(name, interpolation, role);
+}
+
+void TestSceneDelegate::RemovePrimvar(const SdfPath& id, const TfToken& name)
+{
+    Prim& prim = _Get(id);
+    prim.values.erase(name);
+    prim.samples.erase(name);
+    _EraseDescriptor(&prim, name);
+}
+
+void TestSceneDelegate::_EraseDescriptor(Prim* prim, const TfToken& name)
+{
+    auto& primvars = prim->primvars;
     primvars.erase(std::remove_if(primvars.begin(), primvars.end(),
                                   [&](const HdPrimvarDescriptor& d) { return d.name == name; }),
                    primvars.end());
-    primvars.emplace_back(name, interpolation, role);
 }
 
 void TestSceneDelegate::SetPrimvarSamples(const SdfPath& id, const TfToken& name, const Samples& samples)

@@ -68,6 +68,9 @@ public:
     /// A primvar with its interpolation (and its value).
     void SetPrimvar(const SdfPath& id, const TfToken& name, HdInterpolation interpolation, const VtValue& value,
                     const TfToken& role = HdPrimvarRoleTokens->none);
+    /// Drops the primvar's descriptor and value, as a host does when the
+    /// attribute is deleted.
+    void RemovePrimvar(const SdfPath& id, const TfToken& name);
     /// Samples returned by SamplePrimvar (Get keeps returning the value).
     void SetPrimvarSamples(const SdfPath& id, const TfToken& name, const Samples& samples);
     void SetTransform(const SdfPath& id, const GfMatrix4d& transform);
@@ -165,6 +168,7 @@ private:
     };
 
     Prim& _Add(const SdfPath& id, Kind kind, const TfToken& type);
+    static void _EraseDescriptor(Prim* prim, const TfToken& name);
     // The prim \p id; a static empty one (after a coding error) when unknown.
     Prim& _Get(const SdfPath& id);
     size_t _Sample(const std::vector<float>& times, const std::vector<GfMatrix4d>& values, size_t maxSampleCount,
