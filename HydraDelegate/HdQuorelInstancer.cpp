@@ -121,28 +121,6 @@ bool _TakeRotations(const VtValue& value, VtQuatfArray& out)
     return true;
 }
 
-// Every sample as long as the first: a longer one is cut, a shorter one keeps
-// the matrices of the sample before it for the instances it lacks.
-void _EqualizeSampleLengths(MatrixSamples& result)
-{
-    if (result.count < 2)
-        return;
-    const size_t n = result.values[0].size();
-    for (size_t i = 1; i < result.count; ++i) {
-        VtMatrix4dArray& sample = result.values[i];
-        const size_t m = sample.size();
-        if (m == n)
-            continue;
-        if (m > n) {
-            sample.resize(n);
-            continue;
-        }
-        const VtMatrix4dArray& previous = result.values[i - 1];
-        sample.resize(n);
-        std::copy(previous.cbegin() + m, previous.cbegin() + n, sample.begin() + m);
-    }
-}
-
 bool _Covers(const VtIntArray& indices, size_t size, size_t& needed)
 {
     int highest = -1;
@@ -250,47 +228,29 @@ void HdQuorelInstancer::_SyncPrimvars(HdDirtyBits* dirtyBits)
         return;
     _primvars.UpdatePrimvarSources(delegate, id, dirtyBits);
 
-    const auto& tokens = *HdInstancerTokens;
-    bool transforms = false;
-    bool rotations = false;
-    bool scales = false;
-    bool translations = false;
-    for (const HdPrimvarDescriptor& descriptor : delegate->GetPrimvarDescriptors(id, HdInterpolationInstance)) {
-        const TfToken& name = descriptor.name;
-        bool* described = name == tokens.instanceTransforms     ? &transforms
-                          : name == tokens.instanceRotations    ? &rotations
-                          : name == tokens.instanceScales       ? &scales
-                          : name == tokens.instanceTranslations ? &translations
-                                                                : nullptr;
-        if (described == nullptr)
-            continue;
-        *described = true;
+    TfTokenVector described;
+    for (const HdPrimvarDescriptor& descriptor : delegate->GetPrimvarDescriptors(id, HdInterpolationInstance))
+        described.push_back(descriptor.name);
+    const auto sync = [&](const TfToken& name, auto& samples, auto take, const char* mismatch) {
+        // A primvar the host no longer describes leaves its factor out.
+        if (std::find(described.begin(), described.end(), name) == described.end()) {
+            samples.Resize(0);
+            return;
+        }
         if (!HdChangeTracker::IsPrimvarDirty(*dirtyBits, id, name))
-            continue;
+            return;
         ValueSamples box;
         delegate->SamplePrimvar(id, name, &box);
-        if (described == &transforms) {
-            if (!_Unbox(box, _instanceTransformSamples, _Take<GfMatrix4d>))
-                TF_WARN("<%s> instanceTransform did not have expected type matrix4d[]", id.GetText());
-        } else if (described == &rotations) {
-            if (!_Unbox(box, _rotateSamples, _TakeRotations))
-                TF_WARN("<%s> rotate did not have expected type quath[]", id.GetText());
-        } else if (described == &scales) {
-            if (!_Unbox(box, _scaleSamples, _Take<GfVec3f>))
-                TF_WARN("<%s> scale did not have expected type vec3f[]", id.GetText());
-        } else if (!_Unbox(box, _translateSamples, _Take<GfVec3f>)) {
-            TF_WARN("<%s> translate did not have expected type vec3f[]", id.GetText());
-        }
-    }
-    // A primvar the host no longer describes leaves its factor out.
-    if (!transforms)
-        _instanceTransformSamples.Resize(0);
-    if (!rotations)
-        _rotateSamples.Resize(0);
-    if (!scales)
-        _scaleSamples.Resize(0);
-    if (!translations)
-        _translateSamples.Resize(0);
+        if (!_Unbox(box, samples, take))
+            TF_WARN("<%s> %s", id.GetText(), mismatch);
+    };
+    const auto& tokens = *HdInstancerTokens;
+    sync(tokens.instanceTransforms, _instanceTransformSamples, _Take<GfMatrix4d>,
+         "instanceTransform did not have expected type matrix4d[]");
+    sync(tokens.instanceRotations, _rotateSamples, _TakeRotations, "rotate did not have expected type quath[]");
+    sync(tokens.instanceScales, _scaleSamples, _Take<GfVec3f>, "scale did not have expected type vec3f[]");
+    sync(tokens.instanceTranslations, _translateSamples, _Take<GfVec3f>,
+         "translate did not have expected type vec3f[]");
 }
 
 void HdQuorelInstancer::SampleInstanceTransforms(const SdfPath& prototypeId, MatrixSamples& result) const
@@ -395,7 +355,6 @@ void HdQuorelInstancer::_ComputeTransforms(const SdfPath& prototypeId, MatrixSam
         result.values[s] = matrices;
     }
     _ApplyParent(result, motion != nullptr);
-    _EqualizeSampleLengths(result);
 }
 
 void HdQuorelInstancer::_ApplyParent(MatrixSamples& result, bool motion) const

@@ -87,11 +87,12 @@ public:
     /// × the parent instancer's matrices when this instancer is nested
     /// (instance j × n + k is this level's k under the parent's j).
     ///
-    /// Every sample holds as many matrices as the first (instances born
-    /// within the shutter are left out, those that die keep their last
-    /// matrix), and that number is the prototype's instance count. A result
-    /// without samples means no instances. Callers pass instance k's matrix
-    /// of every sample, with the sample times, to their item.
+    /// Every sample holds one matrix per instance of the prototype (instance
+    /// arrays whose neighbouring samples differ in length are not blended:
+    /// the nearer sample counts), so the first sample's size is the instance
+    /// count; a result without samples means no instances. Callers pass
+    /// instance k's matrix of every sample, with the sample times, to their
+    /// item.
     void SampleInstanceTransforms(const SdfPath& prototypeId, HdTimeSampleArray<VtMatrix4dArray, 6>& result) const;
 
     /// Lends the calling prototype prim `primPath` the instancer's instance

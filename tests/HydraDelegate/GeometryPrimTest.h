@@ -8,6 +8,7 @@
 #include "HydraDelegate/HdQuorelInstancer.h"
 #include "HydraDelegate/HdQuorelPrimvars.h"
 #include "HydraDelegate/HdQuorelRenderDelegate.h"
+#include "HydraDelegate/HdQuorelRenderParam.h"
 #include "QuorelOutputScene/OutputSceneInstanceColors.h"
 
 #include "support/HydraTestHost/TestFrameRunner.h"
@@ -191,6 +192,12 @@ protected:
     TestGeometryPrim& Prim(const SdfPath& id)
     {
         return const_cast<TestGeometryPrim&>(*static_cast<const TestGeometryPrim*>(Index().GetRprim(id)));
+    }
+
+    /// The delegate's count of scene changes so far.
+    int SceneChanges() const
+    {
+        return static_cast<HdQuorelRenderParam*>(m_delegate->GetRenderParam())->GetSceneChangeCounter()->load();
     }
 
     /// A frame: syncs what the scene delegate marked dirty.
