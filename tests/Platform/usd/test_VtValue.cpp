@@ -95,6 +95,19 @@ TEST(VtArray, ResizePushBackEraseAndEquality)
     EXPECT_EQ(stringsCopy[2], "d");
 }
 
+TEST(VtArray, NoElementsFromACountOrARangeGiveAnEmptyArray)
+{
+    const std::vector<int> none;
+    const VtMatrix4dArray fromCount(0);
+    const VtIntArray fromValue(0, 5);
+    VtIntArray fromRange(none.begin(), none.end());
+    EXPECT_TRUE(fromCount.empty());
+    EXPECT_EQ(fromValue, VtIntArray());
+    EXPECT_EQ(fromRange.size(), 0u);
+    fromRange.push_back(4);
+    EXPECT_EQ(fromRange, VtIntArray({4}));
+}
+
 TEST(VtArray, CopiesOnSeveralThreadsKeepTheSharedBufferIntact)
 {
     const VtIntArray shared(1000, 3);

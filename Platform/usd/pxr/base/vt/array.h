@@ -189,9 +189,11 @@ public:
     void assign(size_t n, const value_type& value)
     {
         VtArray fresh;
-        fresh._Allocate(n);
-        std::uninitialized_fill_n(fresh._buffer->Elements(), n, value);
-        fresh._size = n;
+        if (n) {
+            fresh._Allocate(n);
+            std::uninitialized_fill_n(fresh._buffer->Elements(), n, value);
+            fresh._size = n;
+        }
         swap(fresh);
     }
     template <class InputIt, class = typename std::iterator_traits<InputIt>::iterator_category>
@@ -200,10 +202,12 @@ public:
         VtArray fresh;
         if constexpr (std::is_base_of_v<std::forward_iterator_tag,
                                         typename std::iterator_traits<InputIt>::iterator_category>) {
-            const size_t n = static_cast<size_t>(std::distance(first, last));
-            fresh._Allocate(n);
-            std::uninitialized_copy(first, last, fresh._buffer->Elements());
-            fresh._size = n;
+            // No elements, no buffer.
+            if (const size_t n = static_cast<size_t>(std::distance(first, last))) {
+                fresh._Allocate(n);
+                std::uninitialized_copy(first, last, fresh._buffer->Elements());
+                fresh._size = n;
+            }
         } else {
             for (; first != last; ++first) {
                 fresh.push_back(*first);
