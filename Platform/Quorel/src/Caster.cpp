@@ -225,16 +225,18 @@ void Caster::renderTile(const Tile& area, uint32_t k)
             const float jx = k ? jitter(x, y, k, 0) : 0.5f, jy = k ? jitter(x, y, k, 1) : 0.5f;
             const float lu = k ? jitter(x, y, k, 2) : 0.5f, lv = k ? jitter(x, y, k, 3) : 0.5f;
             const float px = float(x) + jx, py = float(y) + jy;
-            // The background blends row by row, from the top row to the
-            // bottom one, whatever the sample's place in its pixel.
-            const Vec3f environment = s.environment.at(s.height > 1 ? float(y) / float(s.height - 1) : 0.0f);
+            const Ray ray = s.camera.valid ? s.camera.ray(px / float(s.width), py / float(s.height), lu, lv) : Ray();
+            // The background's colour blends row by row, from the top row to
+            // the bottom one, whatever the sample's place in its pixel; its
+            // images follow the ray.
+            const Vec3f environment =
+                s.environment.at(s.height > 1 ? float(y) / float(s.height - 1) : 0.0f, ray.direction);
 
             float beauty[4] = {environment.x, environment.y, environment.z, s.alphaChannel ? 0.0f : 1.0f};
             float shown[4] = {environment.x, environment.y, environment.z, 1.0f};
             PixelRecord record;
             record.depth = s.camera.farClip;
             CasterScene::Hit hit;
-            const Ray ray = traced ? s.camera.ray(px / float(s.width), py / float(s.height), lu, lv) : Ray();
             if (traced && mScene.intersect(ray, kCameraRays, hit)) {
                 const Instance& instance = s.instances[hit.instance];
                 const Material& material = s.materials[hitMaterial(s, instance, hit.mesh)];
@@ -244,7 +246,11 @@ void Caster::renderTile(const Tile& area, uint32_t k)
                 point.instance = instance.index;
                 const Vec3f normal = mScene.normal(ray, hit);
                 const Vec3f position = ray.origin + ray.direction * hit.t;
-                const Vec3f light = s.environment.mean * kAmbient + directLight(s.lights, position, normal);
+                const Vec3f light = s.environment.mean * kAmbient +
+                                    directLight(s.lights, position, normal, [this](const Ray& shadow) {
+                                        CasterScene::Hit blocker;
+                                        return mScene.intersect(shadow, kShadowRays, blocker);
+                                    });
                 const Vec3f colour = material.base.evaluate(point) * light;
                 beauty[0] = colour.x;
                 beauty[1] = colour.y;

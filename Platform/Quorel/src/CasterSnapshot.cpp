@@ -130,11 +130,15 @@ private:
         switch (node->type) {
         case NT_GEO_MESH: addMesh(*node, placements, rays, object); return;
         case NT_LIGHT_SPHERE:
-            addSphere(*node, placements, rays, object);
+            // A sphere with an emission is a light, its shape unseen like a
+            // quad's; without one it is drawn (points are spheres).
             if (mGraph.at(mGraph.at(node, P_MATERIAL1), P_EMISSION)) addLights(*node, placements);
+            else addSphere(*node, placements, rays, object);
             return;
         case NT_LIGHT_QUAD:
-        case NT_LIGHT_DIRECTIONAL: addLights(*node, placements); return;
+        case NT_LIGHT_DIRECTIONAL:
+        case NT_TOON_POINT_LIGHT:
+        case NT_TOON_DIRECTIONAL_LIGHT: addLights(*node, placements); return;
         default: return; // counted, not drawn
         }
     }
@@ -199,6 +203,9 @@ private:
         for (uint32_t pin = node.staticPins; pin < node.pins.size(); ++pin)
             slots.push_back(materialOf(mGraph.atIndex(&node, pin)));
         const uint32_t material = slots.empty() ? 0 : slots.front();
+        // The first slot's emission makes the mesh a light.
+        const ItemState* surface = mGraph.atIndex(&node, node.staticPins);
+        if (const ItemState* emission = mGraph.at(surface, P_EMISSION)) addEmitter(node, *emission, placements);
         if (!rays || placements.empty()) return;
         auto known = mMeshes.find(&node);
         if (known == mMeshes.end()) {
@@ -236,24 +243,87 @@ private:
 
     void addLights(const ItemState& node, const Placements& placements)
     {
-        mMetLight = true;
-        if (node.type != NT_LIGHT_DIRECTIONAL) {
-            const Vec3f radiance = readEmission(mGraph, mGraph.at(mGraph.at(&node, P_MATERIAL1), P_EMISSION));
-            for (const Placement& p : placements)
-                mSnapshot.lights.push_back({LightKind::Point, p.toWorld.point(Vec3f()), Vec3f(), radiance});
+        switch (node.type) {
+        case NT_LIGHT_QUAD:
+        case NT_LIGHT_SPHERE: {
+            // Without an emission the shape is no light (a particle's sphere).
+            const ItemState* emissionNode = mGraph.at(mGraph.at(&node, P_MATERIAL1), P_EMISSION);
+            if (!emissionNode) return;
+            mMetLight = true;
+            const Emission emission = readEmission(mGraph, emissionNode);
+            for (const Placement& p : placements) {
+                Light light{LightKind::Point, p.toWorld.point(Vec3f()), Vec3f(), Vec3f(), emission.radiance,
+                            emission.cone(p.toWorld)};
+                Affine toLight;
+                if (node.type == NT_LIGHT_QUAD) {
+                    if (!p.toWorld.invert(toLight)) continue;
+                    light.kind = LightKind::Facing;
+                    light.facing = normalize(toLight.transposedVector(Vec3f(0.0f, 0.0f, 1.0f)));
+                }
+                addLight(light);
+            }
             return;
         }
-        const Vec3f radiance = readEmission(mGraph, mGraph.at(&node, P_EMISSION));
+        case NT_TOON_POINT_LIGHT: {
+            mMetLight = true;
+            const Emission emission = readEmission(mGraph, &node);
+            for (const Placement& p : placements)
+                addLight({LightKind::Point, p.toWorld.point(Vec3f()), Vec3f(), Vec3f(), emission.radiance, Cone()});
+            return;
+        }
+        case NT_TOON_DIRECTIONAL_LIGHT: {
+            mMetLight = true;
+            float sun[3] = {0.0f, 0.0f, 0.0f};
+            mGraph.floats(&node, P_SUN_DIR, sun, 3);
+            const Vec3f towards = normalize(Vec3f(sun[0], sun[1], sun[2]));
+            const Emission emission = readEmission(mGraph, &node);
+            for (size_t i = 0; i < placements.size(); ++i)
+                addLight({LightKind::Directional, Vec3f(), towards, Vec3f(), emission.radiance, Cone()});
+            return;
+        }
+        default: break;
+        }
+        // A directional light: its own transform alone turns it.
+        mMetLight = true;
+        const Emission emission = readEmission(mGraph, mGraph.at(&node, P_EMISSION));
         Affine own;
         float rows[12];
         const ItemState* transform = mGraph.at(&node, P_TRANSFORM);
         if (transform && mGraph.matrix(transform, rows) && !Affine::fromRows(rows, own)) return;
+        const Vec3f towards = normalize(own.column(0));
+        for (size_t i = 0; i < placements.size(); ++i)
+            addLight({LightKind::Directional, Vec3f(), towards, Vec3f(), emission.radiance, Cone()});
+    }
+
+    /// The patches of an emissive mesh at each placement.
+    void addEmitter(const ItemState& mesh, const ItemState& emissionNode, const Placements& placements)
+    {
+        mMetLight = true;
+        const Emission emission = readEmission(mGraph, &emissionNode);
+        if (placements.empty()) return;
+        const std::vector<Patch> patches = meshPatches(mGraph, mesh);
         for (const Placement& p : placements) {
-            // The light shines along its transform's −X.
-            const Vec3f towards = normalize((p.toWorld * own).column(0));
-            if (dot(towards, towards) > 0.0f && isFinite(towards))
-                mSnapshot.lights.push_back({LightKind::Directional, Vec3f(), towards, radiance});
+            Affine toMesh;
+            if (!p.toWorld.invert(toMesh)) continue;
+            const Cone cone = emission.cone(p.toWorld);
+            for (const Patch& patch : patches) {
+                Light light{emission.doubleSided ? LightKind::Point : LightKind::Facing,
+                            p.toWorld.point(patch.centre), Vec3f(),
+                            normalize(toMesh.transposedVector(patch.normal)), emission.radiance * patch.share, cone};
+                addLight(light);
+            }
         }
+    }
+
+    /// Keeps a light that can light anything.
+    void addLight(const Light& light)
+    {
+        const bool placed = light.kind == LightKind::Directional
+                                ? dot(light.towards, light.towards) > 0.0f && isFinite(light.towards)
+                                : isFinite(light.position);
+        if (!placed || !isFinite(light.radiance)) return;
+        if (mSnapshot.lights.size() == kMaxLights) return limit(mLightsLimited, "the scene stops at 2^16 lights");
+        mSnapshot.lights.push_back(light);
     }
 
     /// The material's index, numbered by first meeting; 0 for none.
@@ -282,7 +352,7 @@ private:
     uint32_t mNextObject = 1;
     size_t mVisits = 0;
     bool mMetLight = false;
-    bool mDepthLimited = false, mVisitsLimited = false, mInstancesLimited = false;
+    bool mDepthLimited = false, mVisitsLimited = false, mInstancesLimited = false, mLightsLimited = false;
     std::unordered_map<const ItemState*, uint32_t> mMeshes;
     std::unordered_map<const ItemState*, uint32_t> mMaterials;
 };
@@ -354,21 +424,21 @@ void MeshCache::clear()
     mCurrent.clear();
 }
 
-std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache, ImageCache& images,
-                                             std::vector<std::string>& problems)
+namespace {
+
+bool readGraph(const ApiNode* renderTarget, MeshCache& cache, ImageCache& images, Snapshot& s,
+               std::vector<std::string>& problems)
 {
     GraphStore& store = GraphStore::instance();
     std::lock_guard<std::mutex> lock(store.mutex);
     const GraphReader graph(store);
     const ItemState* target = graph.node(renderTarget);
-    if (!target || target->type != NT_RENDERTARGET) return nullptr;
+    if (!target || target->type != NT_RENDERTARGET) return false;
 
-    auto snapshot = std::make_shared<Snapshot>();
-    Snapshot& s = *snapshot;
     const ItemState* film = graph.at(target, P_FILM_SETTINGS);
     int size[2] = {kDefaultWidth, kDefaultHeight};
     graph.ints(film, P_RESOLUTION, size, 2);
-    if (size[0] < 1 || size[1] < 1 || size[0] > kLargestFilmSide || size[1] > kLargestFilmSide) return nullptr;
+    if (size[0] < 1 || size[1] < 1 || size[0] > kLargestFilmSide || size[1] > kLargestFilmSide) return false;
     s.width = uint32_t(size[0]);
     s.height = uint32_t(size[1]);
     readRegion(graph, film, s);
@@ -389,7 +459,19 @@ std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCa
     images.endSnapshot();
     // Without lights a white headlight shines along the view.
     if (!walk.metLight() && s.camera.valid)
-        s.lights.push_back({LightKind::Directional, Vec3f(), -s.camera.forward, Vec3f(1.0f)});
+        s.lights.push_back({LightKind::Directional, Vec3f(), -s.camera.forward, Vec3f(), Vec3f(1.0f), Cone()});
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache, ImageCache& images,
+                                             EnvironmentCache& environments, std::vector<std::string>& problems)
+{
+    auto snapshot = std::make_shared<Snapshot>();
+    if (!readGraph(renderTarget, cache, images, *snapshot, problems)) return nullptr;
+    // Environment image files are read without the graph's lock.
+    loadEnvironment(snapshot->environment, environments, problems);
     return snapshot;
 }
 

@@ -28,8 +28,9 @@
 // empty group pin, so the numbers follow the output scene's id list.
 // Meshes are drawn (a node of hairs as tubes, "CasterHair.h"), each face in
 // the material at its material slot's pin; spheres are drawn too (points are
-// spheres) and light when their material has an emission; quad and
-// directional lights light; every other node is only counted.
+// spheres); quad, sphere, directional and toon lights and meshes whose first
+// material has an emission light (see CasterLights.h), a sphere with an
+// emission as a light only; every other node is only counted.
 
 namespace Quorel::Internal {
 
@@ -109,12 +110,14 @@ inline constexpr int kLargestFilmSide = 16384;
 /// The walk goes no deeper and makes no more instances than these.
 inline constexpr int kMaxWalkDepth = 64;
 inline constexpr size_t kMaxInstances = size_t(1) << 24;
+inline constexpr size_t kMaxLights = size_t(1) << 16;
 
 /// The snapshot of the render target; null when there is nothing to render
 /// (no live render target, or a film without pixels or larger than
-/// 16384 pixels a side). `problems` gets one line per limit the walk met.
-/// Takes the graph's lock.
+/// 16384 pixels a side). `problems` gets one line per limit the walk met
+/// and per environment image it cannot read. Takes the graph's lock, and
+/// reads environment image files after letting it go.
 std::shared_ptr<const Snapshot> readSnapshot(const ApiNode* renderTarget, MeshCache& cache, ImageCache& images,
-                                             std::vector<std::string>& problems);
+                                             EnvironmentCache& environments, std::vector<std::string>& problems);
 
 } // namespace Quorel::Internal

@@ -41,6 +41,7 @@ struct Engine
     std::mutex commitMutex;           ///< one `ApiChangeManager::update()` at a time
     MeshCache meshes;                 ///< the last snapshot's meshes; under commitMutex
     ImageCache images;                ///< the last snapshot's texture images; under commitMutex
+    EnvironmentCache environments;    ///< decoded environment images; under commitMutex
     std::mutex mutex;
     std::condition_variable wake;     ///< render thread: something to do
     std::condition_variable stepDone; ///< pause/stop/state waiters

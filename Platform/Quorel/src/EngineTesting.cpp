@@ -27,6 +27,7 @@ void resetRenderEngine()
     std::lock_guard<std::mutex> order(e.commitMutex);
     e.meshes.clear();
     e.images.clear();
+    e.environments.clear();
     std::unique_lock<std::mutex> lock(e.mutex);
     e.interruptions.fetch_add(1);
     e.waitForStep(lock);

@@ -147,10 +147,11 @@ void commitChanges(const std::function<uint64_t()>& commitGraph)
     std::vector<std::string> problems;
     std::shared_ptr<const Snapshot> scene;
     try {
-        if (target) scene = readSnapshot(target, e.meshes, e.images, problems);
+        if (target) scene = readSnapshot(target, e.meshes, e.images, e.environments, problems);
     } catch (const std::bad_alloc&) {
         e.meshes.clear();
         e.images.clear();
+        e.environments.clear();
         problems.push_back("Cannot allocate the scene of the render target; rendering waits for the next change");
     }
     {

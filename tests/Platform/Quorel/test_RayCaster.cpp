@@ -42,6 +42,19 @@ Matrix translation(float x, float y, float z)
     return m;
 }
 
+/// `a` applied after `b`.
+Matrix times(const Matrix& a, const Matrix& b)
+{
+    Matrix out;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float v = c == 3 ? a[r][3] : 0.0f;
+            for (int k = 0; k < 3; ++k) v += a[r][k] * b[k][c];
+            out[r][c] = v;
+        }
+    return out;
+}
+
 ApiNodeGraph& graph()
 {
     return ApiProjectManager::rootNodeGraph();
@@ -206,6 +219,68 @@ protected:
         node->setPinValue(P_DIFFUSE, diffuse);
         return node;
     }
+    /// An emission of `colour` × `power` inside the owner's pin.
+    static ApiNode* emission(ApiNode* owner, PinId pin, const Vec3& colour, float power)
+    {
+        ApiNode* e = owner->createInternal(pin, NT_EMIS_TEXTURE, true, true);
+        e->setPinValue(P_TEX_OR_EFF, colour);
+        e->setPinValue(P_POWER, power);
+        return e;
+    }
+    /// A quad or sphere light with its emissive material.
+    static ApiNode* lightNode(NodeType type, const Vec3& colour, float power, ApiNode** emitted = nullptr)
+    {
+        ApiNode* light = ApiNode::create(type, graph(), true);
+        ApiNode* e = emission(light->createInternal(P_MATERIAL1, NT_MAT_DIFFUSE, true, true), P_EMISSION, colour, power);
+        if (emitted) *emitted = e;
+        return light;
+    }
+    static ApiNode* pointLight(NodeType type, const Vec3& at, const Vec3& colour, float power,
+                               ApiNode** emitted = nullptr)
+    {
+        return placed(layered(lightNode(type, colour, power, emitted)), translation(at.x, at.y, at.z));
+    }
+    /// A directional light whose −X is the direction it shines in: +X of
+    /// its matrix points to the light, here at `degrees` from +Z about Y.
+    static ApiNode* directional(float degrees, const Vec3& colour, float power)
+    {
+        ApiNode* light = ApiNode::create(NT_LIGHT_DIRECTIONAL, graph(), true);
+        emission(light, P_EMISSION, colour, power);
+        Matrix m;
+        m[0][0] = 0;
+        m[0][2] = -1;
+        m[2][0] = 1;
+        m[2][2] = 0;
+        light->connectedNode(P_TRANSFORM)->set(A_TRANSFORM, times(turnedY(degrees), m));
+        return layered(light);
+    }
+    /// A turn about Y by `degrees`, then a move to `at`.
+    static Matrix turnedY(float degrees, const Vec3& at = Vec3(0, 0, 0))
+    {
+        const float a = degrees * 3.14159265f / 180.0f;
+        Matrix m = translation(at.x, at.y, at.z);
+        m[0][0] = std::cos(a);
+        m[0][2] = std::sin(a);
+        m[2][0] = -std::sin(a);
+        m[2][2] = std::cos(a);
+        return m;
+    }
+    /// A white square of side `size` facing the camera at depth `z`.
+    static ApiNode* whiteWall(float size = 1.0f, float z = -1.0f)
+    {
+        ApiNode* wall = square(size, 0.0f, 0.0f, z);
+        wall->connectToIx(0, material(Vec3(1, 1, 1)));
+        return wall;
+    }
+    /// The beauty at a pixel, compared within 1e-3.
+    void expectBeauty(uint32_t x, uint32_t y, const Vec3& expected)
+    {
+        const Vec3 got = image(RENDER_PASS_BEAUTY).rgb(x, y);
+        EXPECT_NEAR(got.x, expected.x, 1e-3f) << x << ", " << y;
+        EXPECT_NEAR(got.y, expected.y, 1e-3f) << x << ", " << y;
+        EXPECT_NEAR(got.z, expected.z, 1e-3f) << x << ", " << y;
+    }
+
     /// Puts `inputs` on the pins of a group (null leaves a pin empty) under
     /// the target's root placement.
     void show(const std::vector<ApiNode*>& inputs)
@@ -524,46 +599,36 @@ TEST_F(RayCaster, TextureNetworksGiveTheBaseColour)
 
 TEST_F(RayCaster, LightsAddColourTimesPowerByTheCosineAndTheEnvironmentATenthOfItsMean)
 {
-    const auto emission = [](ApiNode* owner, PinId pin, const Vec3& colour, float power) {
-        ApiNode* e = owner->createInternal(pin, NT_EMIS_TEXTURE, true, true);
-        e->setPinValue(P_TEX_OR_EFF, colour);
-        e->setPinValue(P_POWER, power);
+    // A spotlight of a 20 degree cone on a sphere light at the camera, aimed
+    // along its own −Z as placed by `aim`.
+    const auto spot = [&](const Matrix& aim) {
+        ApiNode* e = nullptr;
+        ApiNode* light = placed(layered(lightNode(NT_LIGHT_SPHERE, Vec3(1, 1, 1), 2, &e)), aim);
+        ApiNode* cone = e->createInternal(P_DISTRIBUTION, NT_TEX_SPOTLIGHT, true, true);
+        cone->setPinValue(P_ORIENTATION, 3);
+        cone->setPinValue(P_TARGET, Vec3(0, 0, -1));
+        cone->setPinValue(P_CONE_ANGLE, 20.0f);
+        cone->setPinValue(P_HARDNESS, 1.0f);
+        return light;
     };
-    // A directional light whose −X is the direction it shines in: +X of
-    // the matrix points to the light, here at `degrees` from +Z about Y.
-    const auto directional = [&](float degrees, const Vec3& colour, float power) {
-        ApiNode* light = ApiNode::create(NT_LIGHT_DIRECTIONAL, graph(), true);
-        emission(light, P_EMISSION, colour, power);
-        const float a = degrees * 3.14159265f / 180.0f;
-        Matrix m;
-        m[0][0] = 0;
-        m[0][2] = -1;
-        m[2][0] = 1;
-        m[2][2] = 0;
-        Matrix turn;
-        turn[0][0] = std::cos(a);
-        turn[0][2] = std::sin(a);
-        turn[2][0] = -std::sin(a);
-        turn[2][2] = std::cos(a);
-        // turn × m: its first column is (sin a, 0, cos a).
-        Matrix product;
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 4; ++k) {
-                float v = 0;
-                for (int j = 0; j < 3; ++j) v += turn[r][j] * m[j][k];
-                product[r][k] = v + (k == 3 ? turn[r][3] : 0);
-            }
-        light->connectedNode(P_TRANSFORM)->set(A_TRANSFORM, product);
-        return layered(light);
+    // A square of emitting faces at depth 2, facing −Z (towards the wall)
+    // unless `turned`, invisible to the camera.
+    const auto emitter = [&](bool turned, bool doubleSided) {
+        ApiNode* quad = mesh(squareCorners(0.5f, 0, 0, 2), {4}, {0, 1, 2, 3});
+        if (!turned) quad->set(A_POLY_VERTEX_INDICES, std::vector<int>{3, 2, 1, 0}.data(), 4);
+        ApiNode* surface = ApiNode::create(NT_MAT_DIFFUSE, graph(), true);
+        emission(surface, P_EMISSION, Vec3(0, 0.5f, 1), 2)->setPinValue(P_DOUBLE_SIDED, doubleSided);
+        quad->connectToIx(0, surface);
+        ApiNode* shape = layered(quad);
+        shape->connectedNodeIx(1)->setPinValue(P_CAMERA_VISIBILITY, false);
+        return shape;
     };
-    const auto pointLight = [&](NodeType type, const Vec3& at, const Vec3& colour, float power) {
+    const auto toon = [&](NodeType type, const Vec3& colour, float power) {
         ApiNode* light = ApiNode::create(type, graph(), true);
-        ApiNode* surface = light->createInternal(P_MATERIAL1, NT_MAT_DIFFUSE, true, true);
-        emission(surface, P_EMISSION, colour, power);
-        // A sphere is drawn too, unless its layer hides it from the camera.
-        if (type == NT_LIGHT_SPHERE)
-            light->createInternal(P_OBJECT_LAYER, NT_OBJECTLAYER, true, true)->setPinValue(P_CAMERA_VISIBILITY, false);
-        return placed(layered(light), translation(at.x, at.y, at.z));
+        light->setPinValue(P_TEX_OR_EFF, colour);
+        light->setPinValue(P_POWER, power);
+        if (type == NT_TOON_DIRECTIONAL_LIGHT) light->setPinValue(P_SUN_DIR, Vec3(0, 0, 3));
+        return light;
     };
     struct Case
     {
@@ -572,39 +637,229 @@ TEST_F(RayCaster, LightsAddColourTimesPowerByTheCosineAndTheEnvironmentATenthOfI
         std::function<std::vector<ApiNode*>()> lights;
         Vec3 lit; ///< what a white surface facing the camera receives at the film's centre
     };
+    using Lights = std::vector<ApiNode*>;
     const Case cases[] = {
-        {"headlight and a tenth of the sky", Vec3(1, 0.5f, 0), [] { return std::vector<ApiNode*>{}; },
-         Vec3(1.1f, 1.05f, 1.0f)},
-        {"directional, head on", Vec3(0, 0, 0), [&] { return std::vector<ApiNode*>{directional(0, Vec3(1, 0.5f, 0.25f), 2)}; },
+        {"headlight and a tenth of the sky", Vec3(1, 0.5f, 0), [] { return Lights{}; }, Vec3(1.1f, 1.05f, 1.0f)},
+        {"directional, head on", Vec3(0, 0, 0), [&] { return Lights{directional(0, Vec3(1, 0.5f, 0.25f), 2)}; },
          Vec3(2, 1, 0.5f)},
-        {"directional at 60 degrees", Vec3(0, 0, 0), [&] { return std::vector<ApiNode*>{directional(60, Vec3(1, 1, 1), 1)}; },
+        {"directional at 60 degrees", Vec3(0, 0, 0), [&] { return Lights{directional(60, Vec3(1, 1, 1), 1)}; },
          Vec3(0.5f, 0.5f, 0.5f)},
-        {"directional from behind", Vec3(0, 0, 0), [&] { return std::vector<ApiNode*>{directional(180, Vec3(1, 1, 1), 1)}; },
+        {"directional from behind", Vec3(0, 0, 0), [&] { return Lights{directional(180, Vec3(1, 1, 1), 1)}; },
          Vec3(0, 0, 0)},
+        {"directional under a turned placement", Vec3(0, 0, 0),
+         [&] { return Lights{placed(directional(0, Vec3(1, 1, 1), 1), turnedY(180))}; }, Vec3(1, 1, 1)},
         {"sphere light at the camera", Vec3(0, 0, 0),
-         [&] { return std::vector<ApiNode*>{pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0), Vec3(0, 1, 0), 3)}; },
-         Vec3(0, 3, 0)},
+         [&] { return Lights{pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0), Vec3(0, 1, 0), 3)}; }, Vec3(0, 3, 0)},
+        {"distribution factor", Vec3(0, 0, 0),
+         [&] {
+             ApiNode* e = nullptr;
+             ApiNode* light = pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0), Vec3(0, 1, 0), 3, &e);
+             e->setPinValue(P_DISTRIBUTION, 0.5f);
+             return Lights{light};
+         },
+         Vec3(0, 1.5f, 0)},
+        {"spotlight aimed at the surface", Vec3(0, 0, 0), [&] { return Lights{spot(Matrix())}; }, Vec3(2, 2, 2)},
+        {"spotlight aimed away", Vec3(0, 0, 0), [&] { return Lights{spot(turnedY(180))}; }, Vec3(0, 0, 0)},
+        {"quad turned to face the surface", Vec3(0, 0, 0),
+         [&] { return Lights{placed(layered(lightNode(NT_LIGHT_QUAD, Vec3(1, 0, 0), 1)), turnedY(180, Vec3(0, 0, 5)))}; },
+         Vec3(1, 0, 0)},
+        {"quad facing away", Vec3(0, 0, 0),
+         [&] { return Lights{pointLight(NT_LIGHT_QUAD, Vec3(0, 0, 5), Vec3(1, 0, 0), 1)}; }, Vec3(0, 0, 0)},
         {"two lights", Vec3(0, 0, 0),
          [&] {
-             return std::vector<ApiNode*>{pointLight(NT_LIGHT_QUAD, Vec3(0, 0, 5), Vec3(1, 0, 0), 1),
-                                          directional(0, Vec3(0, 0, 1), 1)};
+             return Lights{placed(layered(lightNode(NT_LIGHT_QUAD, Vec3(1, 0, 0), 1)), turnedY(180, Vec3(0, 0, 5))),
+                           directional(0, Vec3(0, 0, 1), 1)};
          },
          Vec3(1, 0, 1)},
+        {"emissive faces towards the surface", Vec3(0, 0, 0), [&] { return Lights{emitter(false, false)}; },
+         Vec3(0, 1, 2)},
+        {"emissive faces turned away", Vec3(0, 0, 0), [&] { return Lights{emitter(true, false)}; }, Vec3(0, 0, 0)},
+        {"double-sided emissive faces turned away", Vec3(0, 0, 0), [&] { return Lights{emitter(true, true)}; },
+         Vec3(0, 1, 2)},
+        {"toon point light", Vec3(0, 0, 0),
+         [&] { return Lights{placed(toon(NT_TOON_POINT_LIGHT, Vec3(1, 0, 0), 2), translation(0, 0, 1))}; },
+         Vec3(2, 0, 0)},
+        {"toon directional light by its sun direction", Vec3(0, 0, 0),
+         [&] { return Lights{toon(NT_TOON_DIRECTIONAL_LIGHT, Vec3(0, 1, 0), 0.5f)}; }, Vec3(0, 0.5f, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(environment->setPinValue(P_TEXTURE, c.sky));
-        ApiNode* quad = square(1.0f);
-        quad->connectToIx(0, material(Vec3(1, 1, 1)));
-        std::vector<ApiNode*> inputs{quad};
+        std::vector<ApiNode*> inputs{whiteWall()};
         for (ApiNode* light : c.lights()) inputs.push_back(light);
         show(inputs);
         render();
-        const Vec3 got = image(RENDER_PASS_BEAUTY).rgb(32, 24);
-        EXPECT_NEAR(got.x, c.lit.x, 1e-3f);
-        EXPECT_NEAR(got.y, c.lit.y, 1e-3f);
-        EXPECT_NEAR(got.z, c.lit.z, 1e-3f);
+        expectBeauty(32, 24, c.lit);
     }
+}
+
+TEST_F(RayCaster, ShadowCastersBetweenASurfaceAndItsLightsHideThem)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    // A small square between the wall and the lights, unseen by the camera.
+    const auto blocker = [&](float z, bool castsShadows) {
+        ApiNode* shape = layered(square(0.2f, 0, 0, z));
+        ApiNode* layer = shape->connectedNodeIx(1);
+        layer->setPinValue(P_CAMERA_VISIBILITY, false);
+        layer->setPinValue(P_SHADOW_VISIBILITY, castsShadows);
+        return shape;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<ApiNode*>()> scene;
+        Vec3 lit;
+    };
+    using Inputs = std::vector<ApiNode*>;
+    const Case cases[] = {
+        {"a point light, nothing between", [&] { return Inputs{pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0.5f), Vec3(1, 1, 1), 1)}; },
+         Vec3(1, 1, 1)},
+        {"a point light behind a shadow caster",
+         [&] { return Inputs{blocker(-0.5f, true), pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0.5f), Vec3(1, 1, 1), 1)}; },
+         Vec3(0, 0, 0)},
+        {"a point light behind a shape without shadows",
+         [&] { return Inputs{blocker(-0.5f, false), pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0.5f), Vec3(1, 1, 1), 1)}; },
+         Vec3(1, 1, 1)},
+        {"a point light before a shadow caster",
+         [&] { return Inputs{blocker(1.0f, true), pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, 0.5f), Vec3(1, 1, 1), 1)}; },
+         Vec3(1, 1, 1)},
+        {"a directional light behind a shadow caster far away",
+         [&] { return Inputs{blocker(50.0f, true), directional(0, Vec3(1, 1, 1), 1)}; }, Vec3(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ApiNode*> inputs{whiteWall()};
+        for (ApiNode* node : c.scene()) inputs.push_back(node);
+        show(inputs);
+        render();
+        expectBeauty(32, 24, c.lit);
+        EXPECT_EQ(objectAt(32, 24), 1u) << "the camera sees the wall";
+    }
+}
+
+TEST_F(RayCaster, ASpotlightsConeBoundsTheSpotItLightsAndLightShapesStayUnseen)
+{
+    ASSERT_TRUE(environment->setPinValue(P_TEXTURE, Vec3(0, 0, 0)));
+    // A wall at depth 5 that fills the film (6.4 pixels a unit) and a
+    // sphere light at depth 1 on the axis, in front of the camera.
+    struct Case
+    {
+        const char* name;
+        float coneAngle; ///< 0: no cone
+        float hardness;
+        float inner, rim, outside; ///< lit share at 1, 3 and 8 pixels off the centre
+    };
+    // A 20 degree cone reaches tan(10°) × 4 = 0.71 units, 4.5 pixels, out.
+    const Case cases[] = {
+        {"no cone", 0.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {"a hard 20 degree cone", 20.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+        {"a soft 20 degree cone", 20.0f, 0.0f, 0.95f, 0.2f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApiNode* e = nullptr;
+        ApiNode* light = pointLight(NT_LIGHT_SPHERE, Vec3(0, 0, -1), Vec3(1, 1, 1), 1, &e);
+        if (c.coneAngle > 0.0f) {
+            ApiNode* cone = e->createInternal(P_DISTRIBUTION, NT_TEX_SPOTLIGHT, true, true);
+            cone->setPinValue(P_TARGET, Vec3(0, 0, -1));
+            cone->setPinValue(P_CONE_ANGLE, c.coneAngle);
+            cone->setPinValue(P_HARDNESS, c.hardness);
+        }
+        show({whiteWall(20.0f, -5.0f), light, pointLight(NT_LIGHT_QUAD, Vec3(0, 0, -0.5f), Vec3(0, 0, 0), 1)});
+        render();
+        const Image beauty = image(RENDER_PASS_BEAUTY);
+        // Light reaches the wall at an angle off the centre.
+        const auto lit = [&](uint32_t x) { return beauty.rgb(x, 24).x; };
+        EXPECT_NEAR(lit(33), c.inner, 0.05f);
+        if (c.rim == 1.0f) EXPECT_GT(lit(35), 0.95f);
+        else if (c.rim == 0.0f) EXPECT_LT(lit(35), 0.05f);
+        else EXPECT_TRUE(lit(35) > 0.0f && lit(35) < 0.8f) << lit(35);
+        if (c.outside == 0.0f) EXPECT_EQ(lit(40), 0.0f);
+        else EXPECT_GT(lit(40), 0.9f);
+        // The lights' shapes in front of the camera are neither seen nor counted.
+        EXPECT_EQ(objectAt(32, 24), 1u);
+        EXPECT_EQ(image(RENDER_PASS_OBJECT_ID).id(32, 24), 1u);
+    }
+}
+
+TEST_F(RayCaster, TextureEnvironmentsSumColoursAndLatitudeLongitudeImagesTimesTheirPower)
+{
+    // A 4 × 2 image, its top row first: the camera's view takes in columns
+    // 1 and 2 of it, the top row above the horizon and the bottom row below.
+    const uint8_t rows[2][4][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}},
+                                   {{0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {51, 51, 51}}};
+    // A texel times the image's power (1, 0.5, 2) and the environment's 2,
+    // plus `plus`.
+    const auto texel = [&](int x, int y, float plus = 0.0f) {
+        return Vec3(rows[y][x][0] * 2.0f / 255 + plus, rows[y][x][1] * 1.0f / 255 + plus,
+                    rows[y][x][2] * 4.0f / 255 + plus);
+    };
+    TemporaryFolder folder;
+    std::string ppm = "P6\n4 2\n255\n";
+    for (const auto& row : rows)
+        for (const auto& rgb : row) ppm.append(reinterpret_cast<const char*>(rgb), 3);
+    folder.WriteFile("sky.ppm", ppm);
+    // An image under the half turn the output scene's dome writes, so that
+    // the view's −Z meets the image's middle.
+    const auto image = [&](ApiNode* owner, PinId pin, bool fromFile) {
+        ApiNode* node = owner->createInternal(pin, NT_TEX_IMAGE, true, true);
+        if (fromFile) {
+            node->set(A_FILENAME, folder.Path() + "/sky.ppm");
+        } else {
+            std::vector<uint8_t> buffer; // its first row at the bottom
+            for (int y = 1; y >= 0; --y)
+                for (const auto& rgb : rows[y]) buffer.insert(buffer.end(), {rgb[0], rgb[1], rgb[2], 255});
+            node->set(A_SIZE, QuorelVec::Vec2<int>(4, 2));
+            node->set(A_TYPE, 0);
+            node->set(A_BUFFER, buffer.data(), buffer.size());
+        }
+        node->createInternal(P_PROJECTION, NT_PROJ_SPHERICAL, true, true)
+            ->createInternal(P_TRANSFORM, NT_TRANSFORM_VALUE, true, true)
+            ->set(A_TRANSFORM, turnedY(180));
+        node->setPinValue(P_POWER, Vec3(1, 0.5f, 2));
+        return node;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> build;
+        Vec3 topLeft, bottomRight; ///< at pixels (16, 12) and (48, 36)
+    };
+    const Case cases[] = {
+        {"two colours summed",
+         [&] {
+             ApiNode* add = environment->createInternal(P_TEXTURE, NT_TEX_ADD, true, true);
+             add->setPinValue(P_TEXTURE1, Vec3(0.1f, 0.2f, 0.3f));
+             add->setPinValue(P_TEXTURE2, Vec3(0.3f, 0.2f, 0.1f));
+         },
+         Vec3(0.8f, 0.8f, 0.8f), Vec3(0.8f, 0.8f, 0.8f)},
+        {"an image in a buffer", [&] { image(environment, P_TEXTURE, false); }, texel(2, 0), texel(1, 1)},
+        {"an image file", [&] { image(environment, P_TEXTURE, true); }, texel(2, 0), texel(1, 1)},
+        {"an image and a colour summed",
+         [&] {
+             ApiNode* add = environment->createInternal(P_TEXTURE, NT_TEX_ADD, true, true);
+             add->setPinValue(P_TEXTURE1, Vec3(0.25f, 0.25f, 0.25f));
+             image(add, P_TEXTURE2, false);
+         },
+         texel(2, 0, 0.5f), texel(1, 1, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(environment->setPinValue(P_POWER, 2.0f));
+        c.build();
+        show({});
+        render();
+        expectBeauty(16, 12, c.topLeft);
+        expectBeauty(48, 36, c.bottomRight);
+    }
+
+    // A file that is not there shows nothing and says so.
+    SdkErrors errors;
+    environment->createInternal(P_TEXTURE, NT_TEX_IMAGE, true, true)->set(A_FILENAME, folder.Path() + "/none.png");
+    render();
+    expectBeauty(16, 12, Vec3(0, 0, 0));
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_EQ(errors.messages()[0], "Cannot read the environment image " + folder.Path() + "/none.png");
 }
 
 TEST_F(RayCaster, ObjectsAndMaterialsAreNumberedInWalkOrder)
@@ -1246,11 +1501,14 @@ TEST_F(RayCaster, SpheresAreDrawnAtTheirRadiusUnderScattersInTheirInstancesColou
     scatter->connectTo(P_GEOMETRY, layered(sphere));
 
     // A sphere of its own radius, and one that its layer hides from the
-    // camera, which still takes its object number.
+    // camera, which still takes its object number (and, as it holds the
+    // camera, from shadow rays too).
     ApiNode* big = ApiNode::create(NT_LIGHT_SPHERE, graph(), true);
     big->setPinValue(P_RADIUS, 0.1f);
     ApiNode* hidden = ApiNode::create(NT_LIGHT_SPHERE, graph(), true);
-    hidden->createInternal(P_OBJECT_LAYER, NT_OBJECTLAYER, true, true)->setPinValue(P_CAMERA_VISIBILITY, false);
+    ApiNode* hiddenLayer = hidden->createInternal(P_OBJECT_LAYER, NT_OBJECTLAYER, true, true);
+    hiddenLayer->setPinValue(P_CAMERA_VISIBILITY, false);
+    hiddenLayer->setPinValue(P_SHADOW_VISIBILITY, false);
     show({scatter, hidden, placed(big, translation(0, 0.3f, -1))});
     render();
 
