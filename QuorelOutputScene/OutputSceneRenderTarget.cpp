@@ -333,6 +333,7 @@ void OutputSceneRenderTarget::BuildDomeEnvironment(Quorel::ApiNode* target, bool
     bool created = false;
     if (m_domeEnvironmentNode == nullptr) {
         m_domeEnvironmentNode = target->createInternal(Quorel::P_ENVIRONMENT, Quorel::NT_ENV_TEXTURE, true, true);
+        ++m_environmentGeneration;
         created = true;
     }
     m_defaultEnvironmentNode = nullptr;
@@ -354,8 +355,10 @@ void OutputSceneRenderTarget::BuildDomeEnvironment(Quorel::ApiNode* target, bool
     for (size_t i = 0; i < lights.size(); ++i) {
         if (i + 1 < lights.size()) {
             Quorel::ApiNode* add = node->connectedNode(pin);
-            if (add == nullptr || add->type() != Quorel::NT_TEX_ADD)
+            if (add == nullptr || add->type() != Quorel::NT_TEX_ADD) {
                 add = node->createInternal(pin, Quorel::NT_TEX_ADD, true, evaluate);
+                ++m_environmentGeneration;
+            }
             if (add == nullptr)
                 break;
             node = add;

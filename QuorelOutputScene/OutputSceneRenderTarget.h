@@ -59,6 +59,13 @@ public:
     /// has built one, else this object's own; null before either exists.
     Quorel::ApiNode* TargetInUse() const;
 
+    /// Rises whenever the dome environment's chain gets new nodes (its
+    /// environment node or an addition): textures the dome lights made in an
+    /// older chain may have died with it, and a dead node's address may name
+    /// a new one, so a dome light reuses its texture only within the
+    /// generation it made it in. Render thread.
+    uint64_t EnvironmentGeneration() const { return m_environmentGeneration; }
+
 private:
     // One value last written into a pin (see WritePin).
     struct WrittenPin {
@@ -91,6 +98,7 @@ private:
     Quorel::ApiNode* m_groupNode = nullptr;
     Quorel::ApiNode* m_placementNode = nullptr;
     uint32_t m_inputCount = 0;
+    uint64_t m_environmentGeneration = 1;
 
     // The target of the last build: its pins' nodes are those remembered.
     Quorel::ApiNode* m_builtTarget = nullptr;

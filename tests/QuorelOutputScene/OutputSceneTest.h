@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,26 @@ protected:
             return text;
         default: return type + " value";
         }
+    }
+
+    /// The node at the pin; null for an empty pin or a null node.
+    static Quorel::ApiNode* At(Quorel::ApiNode const* node, Quorel::PinId pin)
+    {
+        return node ? node->connectedNode(pin) : nullptr;
+    }
+    static Quorel::NodeType TypeAt(Quorel::ApiNode const* node, Quorel::PinId pin)
+    {
+        Quorel::ApiNode const* at = At(node, pin);
+        return at ? at->type() : Quorel::NT_UNKNOWN;
+    }
+    /// The value of the pin's value node, as `T`.
+    template <class T>
+    static std::optional<T> Value(Quorel::ApiNode const* node, Quorel::PinId pin)
+    {
+        const auto value = Quorel::Testing::pinValue(node, pin);
+        if (!value)
+            return std::nullopt;
+        return value->get<T>();
     }
 
     static constexpr auto kFloat32Vec4 = static_cast<OutputSceneBufferFormat>(15);

@@ -43,20 +43,6 @@ protected:
     /// The render target the renderer was handed by the last update.
     static ApiNode* Target() { return Quorel::ApiRenderEngine::getRenderTargetNode(); }
 
-    static ApiNode* At(ApiNode const* node, Quorel::PinId pin) { return node ? node->connectedNode(pin) : nullptr; }
-    static Quorel::NodeType TypeAt(ApiNode const* node, Quorel::PinId pin)
-    {
-        ApiNode const* at = At(node, pin);
-        return at ? at->type() : Quorel::NT_UNKNOWN;
-    }
-    template <class T>
-    static std::optional<T> Value(ApiNode const* node, Quorel::PinId pin)
-    {
-        const auto value = Quorel::Testing::pinValue(node, pin);
-        if (!value)
-            return std::nullopt;
-        return value->get<T>();
-    }
 
     /// Adds `key` = the value at `data` to the render-target settings.
     void Setting(char const* key, Quorel::AttributeType type, void const* data)

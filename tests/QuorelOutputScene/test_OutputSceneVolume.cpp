@@ -138,7 +138,7 @@ struct PlacedKind {
 /// The translation of `m`.
 Vec3 Moved(QuorelVec::Matrix<float> const& m) { return Vec3(m[0][3], m[1][3], m[2][3]); }
 
-std::array<double, 16> At(double x, double y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1}; }
+std::array<double, 16> Offset(double x, double y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1}; }
 
 TEST_F(OutputScenePlacementTest, InstancesArePlacedByOneScatterSampleAfterSampleOrByOnePlacement)
 {
@@ -153,8 +153,8 @@ TEST_F(OutputScenePlacementTest, InstancesArePlacedByOneScatterSampleAfterSample
         ScenePlacedItem* item = kind.make(*this);
         item->SetNumInstances(3);
         for (int k = 0; k < 3; ++k) {
-            const std::array<double, 16> open = At(k, 0);
-            const std::array<double, 16> close = At(k, 1);
+            const std::array<double, 16> open = Offset(k, 0);
+            const std::array<double, 16> close = Offset(k, 1);
             double const* samples[] = {open.data(), close.data()};
             item->SetInstanceTransformation(k, 2, times, samples);
         }
@@ -178,7 +178,7 @@ TEST_F(OutputScenePlacementTest, InstancesArePlacedByOneScatterSampleAfterSample
         // One still instance: a placement node, the scatter gone.
         m_scene->SetMotionBlurSamples(1);
         item->SetNumInstances(1);
-        const std::array<double, 16> there = At(5, 0);
+        const std::array<double, 16> there = Offset(5, 0);
         double const* one[] = {there.data()};
         item->SetInstanceTransformation(0, 1, times, one);
         m_scene->RenderUpdate(true);
@@ -193,7 +193,7 @@ TEST_F(OutputScenePlacementTest, InstancesArePlacedByOneScatterSampleAfterSample
         ASSERT_NE(geometry, nullptr);
 
         // At the identity, the geometry itself.
-        const std::array<double, 16> origin = At(0, 0);
+        const std::array<double, 16> origin = Offset(0, 0);
         double const* identity[] = {origin.data()};
         item->SetInstanceTransformation(0, 1, times, identity);
         m_scene->RenderUpdate(true);
