@@ -2,6 +2,7 @@
 
 #include "HydraDelegate/HdQuorelCamera.h"
 #include "HydraDelegate/HdQuorelInstancer.h"
+#include "HydraDelegate/HdQuorelLight.h"
 #include "QuorelOutputScene/OutputScene.h"
 
 #include "pxr/imaging/hd/bprim.h"
@@ -203,11 +204,18 @@ HdSprim* HdQuorelRenderDelegate::_NewSprim(const TfToken& typeId, const SdfPath&
         (!fallback && typeId == HdPrimTypeTokens->simpleLight)) {
         return nullptr; // the host's own kinds, which this renderer has no use for
     }
-    if (typeId == HdPrimTypeTokens->cylinderLight || typeId == HdPrimTypeTokens->diskLight ||
-        typeId == HdPrimTypeTokens->distantLight || typeId == HdPrimTypeTokens->domeLight ||
-        typeId == HdPrimTypeTokens->rectLight || typeId == HdPrimTypeTokens->sphereLight) {
-        return nullptr; // lights are not translated yet
-    }
+    if (typeId == HdPrimTypeTokens->cylinderLight)
+        return new HdQuorelCylinderLight(sprimId, typeId);
+    if (typeId == HdPrimTypeTokens->diskLight)
+        return new HdQuorelDiskLight(sprimId, typeId);
+    if (typeId == HdPrimTypeTokens->distantLight)
+        return new HdQuorelDistantLight(sprimId, typeId);
+    if (typeId == HdPrimTypeTokens->domeLight)
+        return new HdQuorelDomeLight(sprimId, typeId);
+    if (typeId == HdPrimTypeTokens->rectLight)
+        return new HdQuorelRectLight(sprimId, typeId);
+    if (typeId == HdPrimTypeTokens->sphereLight)
+        return new HdQuorelSphereLight(sprimId, typeId);
     if (typeId == HdPrimTypeTokens->extComputation)
         return new HdExtComputation(sprimId);
     TF_CODING_ERROR("Unknown Sprim Type %s", typeId.GetText());
