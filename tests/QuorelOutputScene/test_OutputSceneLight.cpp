@@ -2,12 +2,16 @@
 
 #include "OutputLightTest.h"
 #include "QuorelOutputScene/OutputScene.h"
+#include "QuorelOutputScene/OutputSceneMaterial.h"
 #include "support/TemporaryFolder.h"
+
+#include "Quorel/TestingEngine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -521,6 +525,18 @@ TEST_F(OutputDomeLight, AnImageDomeKeepsItsTextureWhileThePathStaysAndReloadsOnA
     EXPECT_FALSE(Quorel::Testing::isLive(image));
     EXPECT_EQ(dusk->name(), "dusk.hdr");
 
+    // Paths that name no file on disk go to the asset resolver's loader, not
+    // to the renderer's file reader.
+    for (std::string const& unread : {folder.Path() + "/none.hdr", folder.Path()}) {
+        SCOPED_TRACE(unread);
+        Refill(*dome, [&](OutputSceneDomeLight& l) { l.SetPath(unread); });
+        Update();
+        ASSERT_NE(Texture(), nullptr);
+        EXPECT_EQ(Texture()->type(), Quorel::NT_TEX_IMAGE);
+        EXPECT_FALSE(Quorel::Testing::attribute(Texture(), Quorel::A_FILENAME).has_value());
+        EXPECT_EQ(Value<Vec3>(Texture(), Quorel::P_POWER), Vec3(3, 3, 3));
+    }
+
     // No path: a colour.
     Refill(*dome, [](OutputSceneDomeLight& l) { l.SetPath(""); });
     Update();
@@ -543,6 +559,7 @@ TEST_F(OutputDomeLight, ADomeRemovedAfterItsEnvironmentWasRebuiltCallsNoDeadNode
              Scene().SetBackgroundEnvironment(Quorel::NT_UNKNOWN);
          }},
         {"a second dome inserted an addition", [this] { Dome("second", "", 2); }},
+        {"the render-target material was rebuilt", [this] { (new OutputSceneRenderTargetMaterial(&Scene()))->Update(); }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,6 +577,24 @@ TEST_F(OutputDomeLight, ADomeRemovedAfterItsEnvironmentWasRebuiltCallsNoDeadNode
         for (Quorel::Testing::GraphJournalEntry const& refused : Quorel::Testing::graphRefusals())
             EXPECT_NE(refused.problem, "destroyed item") << refused.op;
     }
+}
+
+TEST_F(OutputDomeLight, ADomeColourFillsTheRenderedBackground)
+{
+    MakeLight<OutputSceneDomeLight>("sky", [](OutputSceneDomeLight& l) {
+        l.color = {0.25f, 0.5f, 1};
+        l.intensity = 2;
+    });
+    Update();
+    ASSERT_GE(Quorel::Testing::renderSamples(1), 1u);
+    for (uint32_t y = 0; y < 6; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const std::array<float, 4> pixel = PixelAt("color", x, y);
+            EXPECT_NEAR(pixel[0], 0.5f, 1e-5f);
+            EXPECT_NEAR(pixel[1], 1.0f, 1e-5f);
+            EXPECT_NEAR(pixel[2], 2.0f, 1e-5f);
+        }
 }
 
 } // namespace
