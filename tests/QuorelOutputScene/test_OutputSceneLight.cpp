@@ -597,4 +597,96 @@ TEST_F(OutputDomeLight, ADomeColourFillsTheRenderedBackground)
         }
 }
 
+// ---- rendered by the stand-in's caster -------------------------------------------------------
+
+/// Lights built by the scene's update, rendered with a white quad beside them
+/// in the scene geometry.
+class RenderedLights : public OutputLightTest {
+protected:
+    /// A new scene of an 8 x 6 film without sky light.
+    void NewScene()
+    {
+        MakeScene(8, 6);
+        Scene().Camera()->SetProjection(SceneMatrix());
+        Scene().SetBackgroundEnvironment(Quorel::NT_UNKNOWN);
+    }
+    /// Updates, adds the quad of `corners` (counter-clockwise about its
+    /// normal) to the geometry and renders one sample.
+    void Render(std::array<Vec3, 4> const& corners)
+    {
+        Scene().SetSubsampling(1); // the film at the buffer's size
+        Update();
+        ApiNode* quad = ApiNode::create(Quorel::NT_GEO_MESH, Graph(), true);
+        const int counts[] = {4}, indices[] = {0, 1, 2, 3};
+        quad->set(Quorel::A_VERTICES, corners.data(), corners.size());
+        quad->set(Quorel::A_VERTICES_PER_POLY, counts, 1);
+        quad->set(Quorel::A_POLY_VERTEX_INDICES, indices, 4);
+        ApiNode* white = ApiNode::create(Quorel::NT_MAT_DIFFUSE, Graph(), true);
+        white->setPinValue(Quorel::P_DIFFUSE, Vec3(1, 1, 1));
+        quad->connectToIx(0, white);
+        ApiNode* root = At(Target(), Quorel::P_MESH);
+        ASSERT_NE(root, nullptr);
+        ApiNode* group = ApiNode::create(Quorel::NT_GEO_GROUP, Graph(), true);
+        group->set(Quorel::A_PIN_COUNT, 2);
+        group->connectToIx(0, quad);
+        group->connectToIx(1, root->connectedNode(Quorel::P_GEOMETRY));
+        root->connectTo(Quorel::P_GEOMETRY, group);
+        Quorel::ApiChangeManager::update();
+        ASSERT_GE(Quorel::Testing::renderSamples(1), 1u);
+    }
+    /// The red of the rendered pixel (x, y) of the 8 x 6 film, y from the top.
+    float Red(uint32_t x, uint32_t y) const { return PixelAt("color", x, y)[0]; }
+};
+
+TEST_F(RenderedLights, ASphereLightAboveAPlaneLightsTheSpotBelowItAndAConeNarrowsIt)
+{
+    struct Case {
+        char const* name;
+        float cone; ///< 0: none
+        bool edgeLit;
+    };
+    const Case cases[] = {{"no cone", 0, true}, {"a 20 degree cone", 10, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewScene();
+        // Three units above a plane at depth 5 that faces the camera.
+        auto* light = MakeLight<OutputSceneSphereLight>("bulb", [&](OutputSceneSphereLight& l) {
+            l.radius = 0.01f;
+            l.shaping = c.cone > 0;
+            l.coneAngle = c.cone;
+            l.coneSoftness = 0;
+        });
+        Move(*light, {Translation(0, 0, -2)});
+        Render({Vec3(-20, -20, -5), Vec3(20, -20, -5), Vec3(20, 20, -5), Vec3(-20, 20, -5)});
+        EXPECT_GT(Red(4, 3), 0.5f) << "the spot below the light";
+        if (c.edgeLit) EXPECT_GT(Red(0, 3), 0.0f);
+        else EXPECT_EQ(Red(0, 3), 0.0f);
+    }
+}
+
+TEST_F(RenderedLights, ADistantLightTurnedAboutYLightsFacesTurnedTowardsIt)
+{
+    struct Case {
+        char const* name;
+        std::array<double, 16> turn;
+        float lit; ///< on a face whose normal is (−1, 0, 1) / √2
+    };
+    const Case cases[] = {
+        {"turned -90 degrees: shining along +X", Transform({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 0}),
+         std::sqrt(0.5f)},
+        {"turned 90 degrees: shining along -X", Transform({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}), 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewScene();
+        auto* sun = MakeLight<OutputSceneDistantLight>("sun", [](OutputSceneDistantLight& l) { l.normalize = true; });
+        Move(*sun, {c.turn});
+        sun->SetupTransformation();
+        // A face at depth 5 turned 45 degrees from the camera towards −X.
+        const float h = std::sqrt(0.5f) * 2;
+        Render({Vec3(-h, -2, -5 - h), Vec3(h, -2, -5 + h), Vec3(h, 2, -5 + h), Vec3(-h, 2, -5 - h)});
+        EXPECT_NEAR(Red(4, 3), c.lit, 1e-3f);
+    }
+}
+
 } // namespace
