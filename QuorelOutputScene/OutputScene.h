@@ -204,14 +204,17 @@ public:
     // changes and the locked lookups take the scene mutex; they run on the
     // host's render thread.
 
-    /// Binds the buffer `name` (pixels owned by the caller, `format`) to the
-    /// pass of render pass id `id`, creating that pass (of the given size, pin,
-    /// AOV node type and sub-type) when the id has none. True when a pass was
-    /// created; false when the buffer joined an existing pass, and for an empty
-    /// name or a negative id (then `pass` is null). `pass` receives the pass.
+    /// Binds the buffer `name` (`width` x `height` pixels of `format`, owned
+    /// by the caller, whose address or handle is `key`) to the pass of render
+    /// pass id `id`, creating that pass (of the given size, pin, AOV node type
+    /// and sub-type) when the id has none. A key already bound to that pass
+    /// is re-pointed; any other key gets a buffer of its own, so one AOV may
+    /// fill several host buffers. True when a pass was created; false when
+    /// the buffer joined an existing pass, and for an empty name or a negative
+    /// id (then `pass` is null). `pass` receives the pass.
     bool AddRenderPass(OutputSceneRenderPass*& pass, void* pixels, uint32_t width, uint32_t height,
                        OutputSceneBufferFormat format, std::string const& name, Quorel::RenderPassId id,
-                       Quorel::PinId pin, Quorel::NodeType nodeType, int subType);
+                       Quorel::PinId pin, Quorel::NodeType nodeType, int subType, void const* key);
     /// Zeroes the render target's AOV count (while started), then deletes every
     /// pass and empties the tables.
     void ClearRenderPasses();
@@ -221,10 +224,16 @@ public:
     void StartRenderPasses();
     /// Zeroes every buffer of every pass.
     void EraseRenderPasses();
-    /// Removes the buffer `name` from its pass. A pass left without buffers
-    /// stays in the list, but its non-zero render pass id no longer reaches it,
-    /// so that the next `AddRenderPass` of that id makes a fresh pass.
-    void DeletePassBuffer(std::string const& name);
+    /// Removes every buffer of the owner `key` from every pass: on return no
+    /// delivery writes into that owner's memory, and other owners' buffers are
+    /// untouched. A pass left without buffers stays in the list, but its
+    /// non-zero render pass id no longer reaches it, so that the next
+    /// `AddRenderPass` of that id makes a fresh pass. Nothing for a null key.
+    void DeletePassBuffer(void const* key);
+    /// A text is a buffer name, never a key (it would convert to one silently).
+    void DeletePassBuffer(char const*) = delete;
+    /// Whether some pass has a buffer of the owner `key`.
+    bool HasPassBuffer(void const* key);
 
     /// Lookups without the lock, for callers that no pass-table change can
     /// run beside (the update, and image delivery under the scene mutex).

@@ -16,7 +16,7 @@
 
 bool OutputScene::AddRenderPass(OutputSceneRenderPass*& pass, void* pixels, uint32_t width, uint32_t height,
                                 OutputSceneBufferFormat format, std::string const& name, Quorel::RenderPassId id,
-                                Quorel::PinId pin, Quorel::NodeType nodeType, int subType)
+                                Quorel::PinId pin, Quorel::NodeType nodeType, int subType, void const* key)
 {
     pass = nullptr;
     if (name.empty())
@@ -41,7 +41,7 @@ bool OutputScene::AddRenderPass(OutputSceneRenderPass*& pass, void* pixels, uint
         m_passIds.push_back(id);
         passesChanged = true;
     }
-    found->SetPassBuffer(this, static_cast<unsigned char*>(pixels), format, width, height, flip, name);
+    found->SetPassBuffer(this, static_cast<unsigned char*>(pixels), format, width, height, flip, name, key);
     m_passNames[name] = found->Index();
     pass = found;
     return created;
@@ -87,18 +87,27 @@ void OutputScene::EraseRenderPasses()
         pass->ErasePixels();
 }
 
-void OutputScene::DeletePassBuffer(std::string const& name)
+void OutputScene::DeletePassBuffer(void const* key)
 {
-    if (name.empty())
+    if (key == nullptr)
         return;
     std::lock_guard<std::mutex> lock(SceneMutex());
-    OutputSceneRenderPass* pass = GetRenderPass(name);
-    if (pass == nullptr || !pass->DeleteRenderPassBuffer(name))
-        return;
-    // Id 0 keeps its pass: the beauty pass is always reused.
-    const auto slot = static_cast<size_t>(pass->PassId());
-    if (pass->PassId() > 0 && slot < m_passIndex.size())
-        m_passIndex[slot] = 0;
+    // Every pass: one host buffer may be bound to several AOVs.
+    for (OutputSceneRenderPass* pass : renderPasses) {
+        if (pass->FindPassBuffer(key) == nullptr || !pass->DeleteRenderPassBuffer(key))
+            continue;
+        // Id 0 keeps its pass: the beauty pass is always reused.
+        const auto slot = static_cast<size_t>(pass->PassId());
+        if (pass->PassId() > 0 && slot < m_passIndex.size())
+            m_passIndex[slot] = 0;
+    }
+}
+
+bool OutputScene::HasPassBuffer(void const* key)
+{
+    std::lock_guard<std::mutex> lock(SceneMutex());
+    return std::any_of(renderPasses.begin(), renderPasses.end(),
+                       [key](OutputSceneRenderPass const* pass) { return pass->FindPassBuffer(key) != nullptr; });
 }
 
 OutputSceneRenderPass* OutputScene::GetRenderPass(std::string const& name)

@@ -377,17 +377,32 @@ OutputSceneRenderPass::OutputSceneRenderPass(OutputScene* scene, unsigned long i
 OutputSceneRenderPassBuffer* OutputSceneRenderPass::SetPassBuffer(OutputScene* scene, unsigned char* pixels,
                                                                   OutputSceneBufferFormat format, unsigned int width,
                                                                   unsigned int height, bool flip,
-                                                                  std::string const& name)
+                                                                  std::string const& name, void const* key)
 {
-    for (SceneRenderPassBuffer* buffer : Buffers()) {
-        if (buffer == nullptr || buffer->Name() != name)
-            continue;
-        buffer->Repoint(pixels, format, width, height, flip);
-        return dynamic_cast<OutputSceneRenderPassBuffer*>(buffer);
+    if (OutputSceneRenderPassBuffer* found = FindPassBuffer(key)) {
+        found->Repoint(pixels, format, width, height, flip);
+        return found;
     }
-    auto* buffer = new OutputSceneRenderPassBuffer(scene, pixels, format, width, height, flip, name);
+    auto* buffer = new OutputSceneRenderPassBuffer(scene, pixels, format, width, height, flip, name, key);
     Append(buffer);
     return buffer;
+}
+
+OutputSceneRenderPassBuffer* OutputSceneRenderPass::FindPassBuffer(void const* key) const
+{
+    for (SceneRenderPassBuffer* buffer : Buffers()) {
+        auto* own = dynamic_cast<OutputSceneRenderPassBuffer*>(buffer);
+        if (own != nullptr && own->Key() == key)
+            return own;
+    }
+    return nullptr;
+}
+
+bool OutputSceneRenderPass::DeleteRenderPassBuffer(void const* key)
+{
+    if (OutputSceneRenderPassBuffer* found = FindPassBuffer(key))
+        Remove(found);
+    return Buffers().empty();
 }
 
 void OutputSceneRenderPass::UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight,

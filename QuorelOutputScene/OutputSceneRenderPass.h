@@ -20,9 +20,22 @@ class ApiNode;
 
 /// One destination of a pass's images, with the size of its own memory.
 /// Reached only under the scene mutex.
+///
+/// The key names the owner of the memory (a host render buffer's address,
+/// never dereferenced here): one owner may feed several passes, and one pass
+/// several owners, so it is the key, not the name, that tells the buffers
+/// apart when memory is re-pointed or goes away.
 class OutputSceneRenderPassBuffer final : public SceneRenderPassBuffer {
 public:
-    using SceneRenderPassBuffer::SceneRenderPassBuffer;
+    OutputSceneRenderPassBuffer(OutputScene* scene, unsigned char* pixels, OutputSceneBufferFormat format,
+                                unsigned int width, unsigned int height, bool flip, std::string const& name,
+                                void const* key)
+        : SceneRenderPassBuffer(scene, pixels, format, width, height, flip, name), m_key(key)
+    {
+    }
+
+    /// The owner of the memory, as given when the buffer was bound.
+    void const* Key() const { return m_key; }
 
     /// Converts one delivered image (`type`, `imageWidth` x `imageHeight`,
     /// valid for the call) into the buffer: a smaller image is enlarged by
@@ -32,6 +45,9 @@ public:
     /// 29 and 30, 24, and the host formats the delivery never produces).
     /// Allocates nothing.
     void UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight, Quorel::ImageType type);
+
+private:
+    void const* m_key;
 };
 
 /// One of the renderer's render passes and the buffers bound to it. Created,
@@ -47,12 +63,20 @@ public:
                           Quorel::RenderPassId id, Quorel::PinId pin, Quorel::NodeType aovNodeType, int subType);
 
     /// Binds `pixels` (`width` x `height` pixels of `format`, the size of that
-    /// memory, which may differ from the pass's) as the buffer `name`: the
-    /// buffer of that name (exact comparison) is re-pointed, or a new one is
-    /// appended. Returns the buffer.
+    /// memory, which may differ from the pass's) of the owner `key`: that
+    /// owner's buffer is re-pointed (keeping the name it was bound under), or
+    /// a new buffer `name` is appended. Returns the buffer.
     OutputSceneRenderPassBuffer* SetPassBuffer(OutputScene* scene, unsigned char* pixels,
                                                OutputSceneBufferFormat format, unsigned int width,
-                                               unsigned int height, bool flip, std::string const& name);
+                                               unsigned int height, bool flip, std::string const& name,
+                                               void const* key);
+    /// Deletes the buffer of the owner `key`, keeping the others' order.
+    /// Returns true exactly when the pass has no buffers afterwards.
+    bool DeleteRenderPassBuffer(void const* key);
+    /// A text is a name, never a key (it would convert to one silently).
+    bool DeleteRenderPassBuffer(char const*) = delete;
+    /// The buffer of the owner `key`, or null.
+    OutputSceneRenderPassBuffer* FindPassBuffer(void const* key) const;
 
     /// Converts one delivered image of this pass into every buffer, in list
     /// order, then counts one update of the pass.

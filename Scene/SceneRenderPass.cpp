@@ -141,13 +141,18 @@ SceneRenderPassBuffer* SceneRenderPass::SetPassBuffer(OutputScene* scene, unsign
     return Append(new SceneRenderPassBuffer(scene, pixels, format, m_width, m_height, flip, name));
 }
 
+void SceneRenderPass::Remove(SceneRenderPassBuffer* buffer)
+{
+    const auto found = std::find(m_buffers.begin(), m_buffers.end(), buffer);
+    if (found == m_buffers.end()) return;
+    m_buffers.erase(found);
+    delete buffer;
+}
+
 bool SceneRenderPass::DeleteRenderPassBuffer(std::string const& name)
 {
     const auto found = std::find_if(m_buffers.begin(), m_buffers.end(),
                                     [&](SceneRenderPassBuffer* b) { return b && b->Name() == name; });
-    if (found != m_buffers.end()) {
-        delete *found;
-        m_buffers.erase(found);
-    }
+    if (found != m_buffers.end()) Remove(*found);
     return m_buffers.empty();
 }

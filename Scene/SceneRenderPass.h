@@ -132,6 +132,8 @@ protected:
                                    std::string const& name);
     /// Takes ownership of `buffer` and appends it.
     SceneRenderPassBuffer* Append(SceneRenderPassBuffer* buffer);
+    /// Deletes `buffer`, one of this pass's, keeping the others' order.
+    void Remove(SceneRenderPassBuffer* buffer);
 
 private:
     std::vector<SceneRenderPassBuffer*> m_buffers; ///< may hold null entries

@@ -46,7 +46,8 @@ struct BenchScene {
             OutputSceneRenderPass* pass = nullptr;
             scene->AddRenderPass(pass, pixels.data() + size_t(i) * 16 * 4, 4, 4,
                                  static_cast<OutputSceneBufferFormat>(15), "pass" + std::to_string(i),
-                                 static_cast<Quorel::RenderPassId>(i), Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                                 static_cast<Quorel::RenderPassId>(i), Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1,
+                                 pixels.data() + size_t(i) * 16 * 4);
         }
         // Images spread over the passes, the last pass among them.
         for (int i = 0; i < kImages; ++i) {

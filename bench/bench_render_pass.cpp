@@ -88,7 +88,7 @@ struct Conversion {
         destination.assign(bytes, 0);
         copySource.assign(bytes, 1);
         scene->AddRenderPass(pass, destination.data(), kWidth, kHeight, this->format, "out",
-                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1, destination.data());
         image = Quorel::Testing::makeImage(type, imageWidth, imageHeight, Quorel::RENDER_PASS_BEAUTY);
         // Opaque, so that the dithered case does its work.
         if (type == Quorel::IMAGE_TYPE_RGBA32F)

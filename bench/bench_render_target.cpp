@@ -40,7 +40,7 @@ struct BuiltScene {
         scene->SetCamera(new OutputSceneCamera(scene.get()));
         OutputSceneRenderPass* pass = nullptr;
         scene->AddRenderPass(pass, pixels.data(), 64, 48, OutputSceneBufferFormatFloat32Vec4, "color",
-                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1, pixels.data());
         for (size_t i = 0; i < meshes; ++i) {
             points[3 * i + 1] = {1.0f + float(i), 0, 0};
             points[3 * i + 2] = {0, 1, 0};

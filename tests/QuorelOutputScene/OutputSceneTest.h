@@ -46,16 +46,18 @@ protected:
         return *m_scene;
     }
 
-    /// Binds a float RGBA buffer named `name` to the pass of `id`; the result
-    /// of `AddRenderPass`.
+    /// Binds new float RGBA memory named `name` to the pass of `id`, as the
+    /// host buffer `key` (by default the memory's own); the result of
+    /// `AddRenderPass`.
     bool Bind(std::string const& name, Quorel::RenderPassId id, uint32_t width = 4, uint32_t height = 4,
-              OutputSceneRenderPass** bound = nullptr)
+              OutputSceneRenderPass** bound = nullptr, void const* key = nullptr)
     {
         std::vector<float>& pixels = m_pixels.emplace_back(size_t(width) * height * 4, 0.0f);
         m_buffers[name] = {&pixels, width, height};
         OutputSceneRenderPass* pass = nullptr;
         const bool created = m_scene->AddRenderPass(pass, pixels.data(), width, height, kFloat32Vec4, name, id,
-                                                    Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                                                    Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1,
+                                                    key != nullptr ? key : pixels.data());
         if (bound != nullptr)
             *bound = pass;
         return created;

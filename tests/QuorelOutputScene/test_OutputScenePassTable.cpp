@@ -66,12 +66,12 @@ TEST_F(OutputScenePassTable, ABufferWithoutANameOrAValidIdIsNotBound)
     OutputSceneRenderPass* pass = reinterpret_cast<OutputSceneRenderPass*>(1);
     float pixels[16] = {};
     EXPECT_FALSE(Scene().AddRenderPass(pass, pixels, 2, 2, kFloat32Vec4, "", RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN,
-                                       Quorel::NT_UNKNOWN, -1));
+                                       Quorel::NT_UNKNOWN, -1, pixels));
     EXPECT_EQ(pass, nullptr);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Scene().AddRenderPass(pass, pixels, 2, 2, kFloat32Vec4, "color",
                                        static_cast<Quorel::RenderPassId>(-1), Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN,
-                                       -1));
+                                       -1, pixels));
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
                 StartsWith("error : OutputScene::AddRenderPass: render pass id -1 of \"color\""));
     EXPECT_EQ(pass, nullptr);
@@ -80,16 +80,20 @@ TEST_F(OutputScenePassTable, ABufferWithoutANameOrAValidIdIsNotBound)
 
 TEST_F(OutputScenePassTable, ASecondBufferOfAnIdJoinsItsPass)
 {
+    int hostColor = 0;
     OutputSceneRenderPass* first = nullptr;
     OutputSceneRenderPass* second = nullptr;
-    ASSERT_TRUE(Bind("color", RENDER_PASS_BEAUTY, 4, 4, &first));
+    ASSERT_TRUE(Bind("color", RENDER_PASS_BEAUTY, 4, 4, &first, &hostColor));
     Scene().passesChanged = false;
     EXPECT_FALSE(Bind("C", RENDER_PASS_BEAUTY, 4, 4, &second));
     EXPECT_EQ(second, first);
     EXPECT_FALSE(Scene().passesChanged.load());
     EXPECT_EQ(BufferNames(first), (std::vector<std::string>{"color", "C"}));
-    EXPECT_FALSE(Bind("color", RENDER_PASS_BEAUTY, 4, 4)) << "rebinding a name re-points its buffer";
+    EXPECT_FALSE(Bind("C", RENDER_PASS_BEAUTY, 4, 4, nullptr, &hostColor))
+        << "rebinding a host buffer re-points its pass buffer";
     EXPECT_EQ(first->Buffers().size(), 2u);
+    EXPECT_FALSE(Bind("color", RENDER_PASS_BEAUTY, 4, 4)) << "a second host buffer of an AOV gets its own";
+    EXPECT_EQ(BufferNames(first), (std::vector<std::string>{"color", "C", "color"}));
 
     OutputSceneRenderPass* depth = nullptr;
     EXPECT_TRUE(Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, &depth));
@@ -131,23 +135,26 @@ TEST_F(OutputScenePassTable, AfterClearingEveryBufferFindsThePassOfItsOwnId)
 
 TEST_F(OutputScenePassTable, APassLeftWithoutBuffersIsReplacedByTheNextBindingOfItsId)
 {
+    int hostColor = 0, hostDepth = 0, hostZ = 0, unbound = 0;
     OutputSceneRenderPass* old = nullptr;
     OutputSceneRenderPass* color = nullptr;
-    Bind("color", RENDER_PASS_BEAUTY, 4, 4, &color);
-    Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, &old);
-    Bind("Z", RENDER_PASS_Z_DEPTH);
+    Bind("color", RENDER_PASS_BEAUTY, 4, 4, &color, &hostColor);
+    Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, &old, &hostDepth);
+    Bind("Z", RENDER_PASS_Z_DEPTH, 4, 4, nullptr, &hostZ);
 
-    Scene().DeletePassBuffer("depth");
-    Scene().DeletePassBuffer("");
-    Scene().DeletePassBuffer("unbound");
+    Scene().DeletePassBuffer(&hostDepth);
+    Scene().DeletePassBuffer(static_cast<void const*>(nullptr));
+    Scene().DeletePassBuffer(&unbound);
     EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_Z_DEPTH), old) << "one buffer is left";
     EXPECT_EQ(BufferNames(old), std::vector<std::string>{"Z"});
-    Scene().DeletePassBuffer("Z");
+    EXPECT_FALSE(Scene().HasPassBuffer(&hostDepth));
+    EXPECT_TRUE(Scene().HasPassBuffer(&hostZ));
+    Scene().DeletePassBuffer(&hostZ);
     EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_Z_DEPTH), nullptr);
     EXPECT_EQ(Scene().GetRenderPass(size_t(2)), old) << "the pass stays in the list";
 
     OutputSceneRenderPass* fresh = nullptr;
-    EXPECT_TRUE(Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, &fresh));
+    EXPECT_TRUE(Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, &fresh, &hostDepth));
     EXPECT_NE(fresh, old);
     EXPECT_EQ(fresh->Index(), 3u);
     EXPECT_EQ(Scene().FindRenderPass("depth"), fresh);
@@ -156,12 +163,33 @@ TEST_F(OutputScenePassTable, APassLeftWithoutBuffersIsReplacedByTheNextBindingOf
     EXPECT_EQ(old->UpdateCounter(), 0u);
 
     // The beauty pass (id 0) is kept and reused.
-    Scene().DeletePassBuffer("color");
+    Scene().DeletePassBuffer(&hostColor);
     EXPECT_TRUE(color->Buffers().empty());
     EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_BEAUTY), color);
     OutputSceneRenderPass* again = nullptr;
-    EXPECT_FALSE(Bind("color", RENDER_PASS_BEAUTY, 4, 4, &again));
+    EXPECT_FALSE(Bind("color", RENDER_PASS_BEAUTY, 4, 4, &again, &hostColor));
     EXPECT_EQ(again, color);
+}
+
+// One host buffer bound to two AOVs writes from two passes; deleting it
+// detaches both and leaves every other host buffer bound.
+TEST_F(OutputScenePassTable, DeletingAHostBufferDetachesEveryPassBufferWritingIntoIt)
+{
+    int shared = 0, other = 0;
+    OutputSceneRenderPass* color = nullptr;
+    OutputSceneRenderPass* depth = nullptr;
+    Bind("color", RENDER_PASS_BEAUTY, 4, 4, &color, &shared);
+    Bind("color", RENDER_PASS_BEAUTY, 4, 4, nullptr, &other);
+    Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, &depth, &shared);
+    ASSERT_NE(color, depth);
+
+    Scene().DeletePassBuffer(&shared);
+    EXPECT_EQ(color->FindPassBuffer(&shared), nullptr);
+    EXPECT_EQ(depth->FindPassBuffer(&shared), nullptr);
+    EXPECT_NE(color->FindPassBuffer(&other), nullptr);
+    EXPECT_FALSE(Scene().HasPassBuffer(&shared));
+    EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_BEAUTY), color);
+    EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_Z_DEPTH), nullptr) << "the emptied pass is no longer reached";
 }
 
 TEST_F(OutputScenePassTable, StartingCopiesThePrimIdsAndResetsTheSamplePairs)
@@ -265,12 +293,13 @@ TEST_F(OutputScenePassTable, DeliveryRacingPassTableChanges)
         });
     }
     // Until the renderers have delivered a fair number of batches meanwhile.
+    const int depthKey = 0;
     for (int round = 0; round < 200 || Scene().GetUpdate() < 300; ++round) {
         Bind("color", RENDER_PASS_BEAUTY);
-        Bind("depth", RENDER_PASS_Z_DEPTH);
+        Bind("depth", RENDER_PASS_Z_DEPTH, 4, 4, nullptr, &depthKey);
         Bind("id", RENDER_PASS_OBJECT_ID);
         Scene().StartRenderPasses();
-        Scene().DeletePassBuffer("depth");
+        Scene().DeletePassBuffer(&depthKey);
         Scene().EraseRenderPasses();
         if (round % 2 == 0)
             Scene().ClearRenderPasses();

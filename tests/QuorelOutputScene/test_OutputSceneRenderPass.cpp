@@ -130,7 +130,8 @@ TEST(OutputSceneRenderPassConversion, EveryDestinationPixelReadsItsSourcePixel)
         GuardedBuffer memory(c.width, c.height, bytesPerPixel);
         OutputSceneRenderPass pass(nullptr, 1, c.width, c.height, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN,
                                    Quorel::NT_UNKNOWN, -1);
-        pass.SetPassBuffer(nullptr, memory.Pixels(), Format(c.format), c.width, c.height, c.flip, "out");
+        pass.SetPassBuffer(nullptr, memory.Pixels(), Format(c.format), c.width, c.height, c.flip, "out",
+                           memory.Pixels());
         pass.UpdatePixels(image.pixels.data(), c.imageWidth, c.imageHeight, c.type);
 
         const size_t sourceBytes = ImagePixelBytes(c.type);
@@ -185,7 +186,7 @@ TEST(OutputSceneRenderPassConversion, FormatsAndImagesWithoutAConversionKeepTheB
         GuardedBuffer memory(4, 3, bytesPerPixel);
         OutputSceneRenderPass pass(nullptr, 1, 4, 3, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN,
                                    Quorel::NT_UNKNOWN, -1);
-        pass.SetPassBuffer(nullptr, memory.Pixels(), Format(c.format), 4, 3, false, "out");
+        pass.SetPassBuffer(nullptr, memory.Pixels(), Format(c.format), 4, 3, false, "out", memory.Pixels());
         pass.UpdatePixels(image.data(), c.imageWidth, c.imageHeight, c.type);
         EXPECT_TRUE(memory.Untouched());
         EXPECT_EQ(pass.UpdateCounter(), 1u) << "every delivered image counts";
@@ -193,7 +194,7 @@ TEST(OutputSceneRenderPassConversion, FormatsAndImagesWithoutAConversionKeepTheB
 
     OutputSceneRenderPass pass(nullptr, 1, 4, 3, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN,
                                -1);
-    pass.SetPassBuffer(nullptr, nullptr, Format(15), 4, 3, false, "no memory");
+    pass.SetPassBuffer(nullptr, nullptr, Format(15), 4, 3, false, "no memory", nullptr);
     const Quorel::Testing::OwnedImage image =
         Quorel::Testing::makeImage(IMAGE_TYPE_RGBA32F, 4, 3, Quorel::RENDER_PASS_BEAUTY);
     pass.UpdatePixels(image.pixels.data(), 4, 3, IMAGE_TYPE_RGBA32F);
@@ -212,7 +213,7 @@ TEST(OutputSceneRenderPassConversion, FloatColourIntoBytesIsDitheredByPosition)
     GuardedBuffer memory(5, 1, 4);
     OutputSceneRenderPass pass(nullptr, 1, 5, 1, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN,
                                -1);
-    pass.SetPassBuffer(nullptr, memory.Pixels(), Format(3), 5, 1, false, "out");
+    pass.SetPassBuffer(nullptr, memory.Pixels(), Format(3), 5, 1, false, "out", memory.Pixels());
     pass.UpdatePixels(reinterpret_cast<unsigned char const*>(rgba.data()), 5, 1, IMAGE_TYPE_RGBA32F);
 
     const auto pixel = [&](int i) {
@@ -231,33 +232,47 @@ TEST(OutputSceneRenderPassConversion, FloatColourIntoBytesIsDitheredByPosition)
     std::vector<unsigned char> enlarged(16 * 4 * 4), whole(16 * 4 * 4);
     OutputSceneRenderPass rows(nullptr, 1, 16, 4, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN,
                                -1);
-    rows.SetPassBuffer(nullptr, enlarged.data(), Format(3), 16, 4, false, "enlarged");
+    rows.SetPassBuffer(nullptr, enlarged.data(), Format(3), 16, 4, false, "enlarged", &rows);
     rows.UpdatePixels(reinterpret_cast<unsigned char const*>(greys.data()), 16, 1, IMAGE_TYPE_RGBA32F);
-    rows.SetPassBuffer(nullptr, whole.data(), Format(3), 16, 4, false, "enlarged");
+    rows.SetPassBuffer(nullptr, whole.data(), Format(3), 16, 4, false, "enlarged", &rows);
     rows.UpdatePixels(reinterpret_cast<unsigned char const*>(greys.data()), 16, 4, IMAGE_TYPE_RGBA32F);
     EXPECT_EQ(enlarged, whole);
     EXPECT_NE(std::vector<unsigned char>(whole.begin(), whole.begin() + 64),
               std::vector<unsigned char>(whole.begin() + 64, whole.begin() + 128));
 }
 
-TEST(OutputSceneRenderPass, BindsEachBufferWithTheSizeOfItsMemory)
+TEST(OutputSceneRenderPass, BuffersAreTheirOwnersAndTakeTheSizeOfTheirMemory)
 {
     OutputSceneRenderPass pass(nullptr, 1, 100, 100, Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN,
                                Quorel::NT_UNKNOWN, -1);
+    int owner = 0, other = 0;
     std::vector<unsigned char> a(100 * 100 * 16), b(50 * 50 * 4);
-    OutputSceneRenderPassBuffer* buffer = pass.SetPassBuffer(nullptr, a.data(), Format(15), 100, 100, false, "color");
+    OutputSceneRenderPassBuffer* buffer =
+        pass.SetPassBuffer(nullptr, a.data(), Format(15), 100, 100, false, "color", &owner);
     ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(pass.SetPassBuffer(nullptr, b.data(), Format(31), 50, 50, true, "color"), buffer);
+    EXPECT_EQ(buffer->Key(), &owner);
+    EXPECT_EQ(pass.SetPassBuffer(nullptr, b.data(), Format(31), 50, 50, true, "C", &owner), buffer)
+        << "the same owner under another name re-points its buffer";
     EXPECT_EQ(pass.Buffers().size(), 1u);
+    EXPECT_EQ(buffer->Name(), "color");
     EXPECT_EQ(buffer->Pixels(), b.data());
     EXPECT_EQ(buffer->Format(), Format(31));
     EXPECT_EQ(buffer->BytesPerPixel(), 4u);
     EXPECT_EQ(buffer->Width(), 50u);
     EXPECT_EQ(buffer->Height(), 50u);
     EXPECT_TRUE(buffer->Flip());
-    EXPECT_NE(pass.SetPassBuffer(nullptr, a.data(), Format(15), 100, 100, false, "Color"), buffer)
-        << "names compare exactly";
+
+    OutputSceneRenderPassBuffer* second =
+        pass.SetPassBuffer(nullptr, a.data(), Format(15), 100, 100, false, "color", &other);
+    EXPECT_NE(second, buffer) << "another owner of the same AOV gets its own buffer";
     EXPECT_EQ(pass.Buffers().size(), 2u);
+    EXPECT_EQ(pass.FindPassBuffer(&other), second);
+
+    EXPECT_FALSE(pass.DeleteRenderPassBuffer(&owner));
+    EXPECT_EQ(pass.FindPassBuffer(&owner), nullptr);
+    EXPECT_EQ(pass.FindPassBuffer(&other), second) << "only the owner's buffer goes";
+    EXPECT_FALSE(pass.DeleteRenderPassBuffer(&owner)) << "an unbound owner changes nothing";
+    EXPECT_TRUE(pass.DeleteRenderPassBuffer(&other));
 }
 
 // ---- through the output scene: delivery, ids and depth ------------------------------
@@ -278,7 +293,7 @@ protected:
     {
         OutputSceneRenderPass* pass = nullptr;
         m_scene->AddRenderPass(pass, memory.Pixels(), width, height, Format(format), name, id, Quorel::P_UNKNOWN,
-                               Quorel::NT_UNKNOWN, -1);
+                               Quorel::NT_UNKNOWN, -1, memory.Pixels());
         return pass;
     }
 
@@ -401,7 +416,8 @@ TEST_F(OutputSceneRenderPassAov, PassesWithoutAnAovNodeLeaveTheirPinToTheNext)
     OutputSceneRenderPass* pass = nullptr;
     std::vector<unsigned char> memory(4 * 4 * 16);
     const auto bind = [&](char const* name, Quorel::RenderPassId id, Quorel::NodeType type, int subType) {
-        scene.AddRenderPass(pass, memory.data(), 4, 4, Format(15), name, id, Quorel::P_UNKNOWN, type, subType);
+        scene.AddRenderPass(pass, memory.data(), 4, 4, Format(15), name, id, Quorel::P_UNKNOWN, type, subType,
+                            memory.data());
         return pass;
     };
     bind("diffuse", static_cast<Quorel::RenderPassId>(1), Quorel::NT_AOV_DIFFUSE, -1);

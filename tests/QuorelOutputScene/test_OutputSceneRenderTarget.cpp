@@ -387,7 +387,7 @@ TEST_F(OutputSceneRenderTargetTest, TheDaylightReachesAnEightBitBuffer)
     OutputSceneRenderPass* pass = nullptr;
     Scene().ClearRenderPasses();
     Scene().AddRenderPass(pass, pixels.data(), 4, 3, OutputSceneBufferFormatUNorm8Vec4, "color",
-                          Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                          Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1, pixels.data());
     Scene().SetSubsampling(1);
     Scene().RenderUpdate(true);
     ASSERT_TRUE(Quorel::Testing::waitForRenderState(Quorel::RENDER_STATE_FINISHED, 30));

@@ -262,7 +262,7 @@ TEST_F(Session, ImagesAndUpdatesReachOnlyTheActiveScene)
     for (OutputScene* scene : {below.get(), top.get()}) {
         OutputSceneRenderPass* pass = nullptr;
         scene->AddRenderPass(pass, pixels.data(), 2, 2, static_cast<OutputSceneBufferFormat>(15), "color",
-                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1, pixels.data());
     }
 
     EXPECT_TRUE(deliverAt(5));
