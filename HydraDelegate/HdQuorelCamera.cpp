@@ -238,7 +238,10 @@ void HdQuorelCamera::Finalize(HdRenderParam* renderParam)
 
 HdDirtyBits HdQuorelCamera::GetInitialDirtyBitsMask() const
 {
-    return HdChangeTracker::AllDirty;
+    // The camera's own bits: the change tracker's AllDirty leaves out the
+    // bit that is the camera's DirtyParams, and Hydra's camera would then
+    // never read its lens.
+    return AllDirty;
 }
 
 bool HdQuorelCamera::UpdateWindowPolicy(CameraUtilConformWindowPolicy policy)

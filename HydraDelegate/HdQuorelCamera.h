@@ -38,7 +38,8 @@ public:
     void Sync(HdSceneDelegate* sceneDelegate, HdRenderParam* renderParam, HdDirtyBits* dirtyBits) override;
     /// Only Hydra's own finalisation: the item lives until the destructor.
     void Finalize(HdRenderParam* renderParam) override;
-    /// Every bit.
+    /// Every bit of the camera's (transform, parameters, clip planes,
+    /// window policy).
     HdDirtyBits GetInitialDirtyBitsMask() const override;
 
     /// Starts at 1 and rises by one with every Sync that changed the item.

@@ -6,6 +6,7 @@
 #include "HydraDelegate/HydraDelegateTest.h"
 #include "QuorelOutputScene/OutputSceneCamera.h"
 
+#include "pxr/base/gf/matrix4d.h"
 #include "pxr/base/gf/range1d.h"
 #include "pxr/base/gf/range1f.h"
 #include "pxr/base/tf/errorMark.h"
@@ -65,6 +66,10 @@ TEST_F(HdQuorelCameraTest, TheFirstSyncFilesAnItemWithTheHostsCamera)
     EXPECT_EQ(item.farClip, 1000000.0f);
     EXPECT_EQ(item.ShutterOpen(), 0.0f);
     EXPECT_EQ(item.ShutterClose(), 0.0f);
+
+    // Hydra's camera read them too: hosts take the projection from it.
+    EXPECT_FLOAT_EQ(Camera().GetFocalLength(), 5.0f);
+    EXPECT_NE(Camera().ComputeProjectionMatrix(), GfMatrix4d(1.0));
 }
 
 TEST_F(HdQuorelCameraTest, AnUnchangedSyncKeepsTheVersionAndStillCounts)
