@@ -242,34 +242,43 @@ struct IdFromFloats {
     }
 };
 
-/// The projection terms that take a view distance z to clip-space z over w.
+/// The projection terms that take a view distance z to clip-space z over w,
+/// in `Real` arithmetic.
+template <class Real>
 struct Projection {
-    float p22 = 0, p23 = 0, p32 = 0, p33 = 0;
+    Real p22 = 0, p23 = 0, p32 = 0, p33 = 0;
     /// The distance the projection maps to clip-space 1: the far clip it
     /// was made from (not positive for a matrix that is no projection).
-    float far = 0;
+    Real far = 0;
 
     explicit Projection(SceneMatrix const& m)
-        : p22(float(m(2, 2))), p23(float(m(2, 3))), p32(float(m(3, 2))), p33(float(m(3, 3)))
+        : p22(Real(m(2, 2))), p23(Real(m(2, 3))), p32(Real(m(3, 2))), p33(Real(m(3, 3)))
     {
         far = (p33 - p32) / (p23 - p22);
     }
-    float ClipDepth(float z) const { return (p32 - p22 * z) / (p33 - p23 * z); }
+    Real ClipDepth(Real z) const { return (p32 - p22 * z) / (p33 - p23 * z); }
 };
 
-/// The host's depth: clip-space z remapped to 0 (near) to 1 (far); a miss
-/// (nothing in front, no distance, at or beyond the far plane) is exactly 1.
-/// Without a projection nothing is known: every pixel is far.
+/// The renderer delivers Z depth as the view distance over its Z-depth
+/// maximum, which the render target leaves at 5.
+constexpr double kZDepthMax = 5.0;
+
+/// The host's depth: clip-space z of the view distance remapped to 0 (near)
+/// to 1 (far); a miss (nothing in front, no distance, at or beyond the far
+/// plane) is exactly 1. Without a projection nothing is known: every pixel
+/// is far. In double: with the far plane a million times the near one, as
+/// hosts' defaults have it, float terms put the far plane 5 % beyond itself,
+/// so misses at the far clip would read a little under 1.
 struct Depth {
-    Projection const* projection;
+    Projection<double> const* projection;
     void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
     {
-        const float z = LoadFloat(source);
+        const double z = kZDepthMax * LoadFloat(source);
         float depth = 1.0f;
-        if (projection != nullptr && z > 0.0f && std::isfinite(z) &&
-            !(projection->far > 0.0f && z >= projection->far)) {
-            const float d = (projection->ClipDepth(z) + 1.0f) * 0.5f;
-            depth = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+        if (projection != nullptr && z > 0.0 && std::isfinite(z) &&
+            !(projection->far > 0.0 && z >= projection->far)) {
+            const double d = (projection->ClipDepth(z) + 1.0) * 0.5;
+            depth = d > 0.0 ? (d < 1.0 ? float(d) : 1.0f) : 0.0f;
         }
         StoreFloat(destination, depth);
     }
@@ -278,7 +287,7 @@ struct Depth {
 /// Clip-space z over w of the distance; without a projection, `fallback`
 /// times the distance.
 struct CameraDepth {
-    Projection const* projection;
+    Projection<float> const* projection;
     float fallback;
     void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
     {
@@ -335,13 +344,16 @@ void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* imag
         if (!r32 && !rg32) return;
         // Read once per image; the snapshot stays while the scene mutex is held.
         SceneMatrix const* matrix = buffer.Scene() ? buffer.Scene()->ProjectionSnapshot() : nullptr;
-        std::optional<Projection> projection;
-        if (matrix != nullptr) projection.emplace(*matrix);
-        Projection const* known = projection ? &*projection : nullptr;
         if (buffer.Format() == OutputSceneBufferFormatDepth) {
-            if (r32) WalkPixels<4, 4>(walk, Depth{known});
-            else WalkPixels<4, 8>(walk, Depth{known});
+            std::optional<Projection<double>> projection;
+            if (matrix != nullptr) projection.emplace(*matrix);
+            const Depth depth{projection ? &*projection : nullptr};
+            if (r32) WalkPixels<4, 4>(walk, depth);
+            else WalkPixels<4, 8>(walk, depth);
         } else {
+            std::optional<Projection<float>> projection;
+            if (matrix != nullptr) projection.emplace(*matrix);
+            Projection<float> const* known = projection ? &*projection : nullptr;
             if (r32) WalkPixels<4, 4>(walk, CameraDepth{known, 0.0f});
             else WalkPixels<4, 8>(walk, CameraDepth{known, 5.0f});
         }

@@ -388,8 +388,10 @@ TEST_F(OutputSceneDelivery, DepthIsTheProjectionsClipDepthFromZeroAtNearToOneAtF
     BindMemory(cameraDepth, "cameraDepth", Quorel::RENDER_PASS_BEAUTY, 32, 1, 1);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    DeliverFloats(Quorel::RENDER_PASS_Z_DEPTH, IMAGE_TYPE_R32F, 9, 1, {1, 100, 2, 0, -3, nan, inf, 150, 99.99f});
-    DeliverFloats(Quorel::RENDER_PASS_OBJECT_ID, IMAGE_TYPE_RG32F, 2, 1, {2, 7, 0, 7});
+    // The renderer's Z depth is the distance over its Z-depth maximum, 5.
+    DeliverFloats(Quorel::RENDER_PASS_Z_DEPTH, IMAGE_TYPE_R32F, 9, 1,
+                  {0.2f, 20, 0.4f, 0, -0.6f, nan, inf, 30, 19.998f});
+    DeliverFloats(Quorel::RENDER_PASS_OBJECT_ID, IMAGE_TYPE_RG32F, 2, 1, {0.4f, 7, 0, 7});
     DeliverFloats(Quorel::RENDER_PASS_BEAUTY, IMAGE_TYPE_R32F, 1, 1, {2});
 
     const std::vector<float> d = Floats(depth, 9);
@@ -404,6 +406,28 @@ TEST_F(OutputSceneDelivery, DepthIsTheProjectionsClipDepthFromZeroAtNearToOneAtF
     EXPECT_NEAR(Floats(pair, 2)[0], d[2], 1e-7f);
     EXPECT_NEAR(Floats(cameraDepth, 1)[0], 1.0f / 99.0f, 1e-6f);
     EXPECT_TRUE(depth.GuardIntact());
+}
+
+TEST_F(OutputSceneDelivery, AMissAtAFarClipAMillionTimesTheNearOneIsFar)
+{
+    // The hosts' default clipping range, 1 to 1e6.
+    constexpr double n = 1.0, f = 1e6;
+    SceneMatrix projection;
+    projection(2, 2) = -(f + n) / (f - n);
+    projection(2, 3) = -1.0;
+    projection(3, 2) = -2.0 * f * n / (f - n);
+    projection(3, 3) = 0.0;
+    m_camera->SetProjection(projection);
+    m_scene->StartRenderPasses();
+
+    GuardedBuffer depth(3, 1, 4);
+    BindMemory(depth, "depth", Quorel::RENDER_PASS_Z_DEPTH, 31, 3, 1);
+    DeliverFloats(Quorel::RENDER_PASS_Z_DEPTH, IMAGE_TYPE_R32F, 3, 1, {2e5f, 0.2f, 2e4f});
+    const std::vector<float> d = Floats(depth, 3);
+    EXPECT_EQ(d[0], 1.0f) << "the renderer's miss, at the far clip (over the Z-depth maximum)";
+    EXPECT_NEAR(d[1], 0.0f, 1e-6f);
+    EXPECT_GT(d[2], 0.99f);
+    EXPECT_LT(d[2], 1.0f);
 }
 
 // ---- AOV nodes -------------------------------------------------------------------------
