@@ -316,8 +316,9 @@ bool OutputScene::RenderCompleted()
         return false;
     Quorel::ApiRenderEngine::getRenderResultStatistics(m_renderStatistics);
     camera->currentSamples = static_cast<int>(m_renderStatistics.samplesPerPixel);
+    // A change the gate still holds back is not in the finished image.
     if (m_commitEnabled &&
-        (m_reducedResolution || m_renderStatistics.renderState != Quorel::RENDER_STATE_FINISHED ||
+        (m_updatePending || m_reducedResolution || m_renderStatistics.renderState != Quorel::RENDER_STATE_FINISHED ||
          m_renderStatistics.changeLevel < m_rendererUpdateLevel.load()))
         return false;
     m_completed = true;

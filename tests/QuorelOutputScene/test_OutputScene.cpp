@@ -119,6 +119,27 @@ TEST_F(OutputSceneGate, AWaitingChangeIsSentOnceAnImageCatchesUp)
     EXPECT_EQ(Commits(), 2);
 }
 
+// The renderer finishes the level before a change the gate held back: that
+// image is not the final one, and the change is still sent.
+TEST_F(OutputSceneGate, AChangeHeldBackKeepsTheRenderFromCompleting)
+{
+    OutputScene& scene = MakeScene();
+    scene.SetSubsampling(1);
+    scene.RenderUpdate(true);
+    Quorel::Testing::fireAsyncUpdate(4);
+    Deliver(3);
+    Quorel::Testing::clearGraphJournal();
+    scene.RenderUpdate(true);
+    ASSERT_EQ(Commits(), 0) << "held back: the images lag the renderer";
+
+    Deliver(4);
+    Statistics(4, Quorel::RENDER_STATE_FINISHED);
+    EXPECT_FALSE(scene.RenderCompleted());
+    EXPECT_TRUE(scene.IsRendering());
+    scene.RenderUpdate(false);
+    EXPECT_EQ(Commits(), 1);
+}
+
 TEST_F(OutputSceneGate, APassWithNothingToSendRecordsTheStatisticsLevel)
 {
     OutputScene& scene = MakeScene();
