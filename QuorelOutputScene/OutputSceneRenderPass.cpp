@@ -260,8 +260,8 @@ struct Projection {
 };
 
 /// The renderer delivers Z depth as the view distance over its Z-depth
-/// maximum, which the render target leaves at 5.
-constexpr double kZDepthMax = 5.0;
+/// maximum: 5 unless the pass's node settings give another.
+constexpr float kZDepthMax = 5.0f;
 
 /// The host's depth: clip-space z of the view distance remapped to 0 (near)
 /// to 1 (far); a miss (nothing in front, no distance, at or beyond the far
@@ -271,9 +271,10 @@ constexpr double kZDepthMax = 5.0;
 /// so misses at the far clip would read a little under 1.
 struct Depth {
     Projection<double> const* projection;
+    double zDepthMax;
     void operator()(unsigned char* destination, unsigned char const* source, uint32_t) const
     {
-        const double z = kZDepthMax * LoadFloat(source);
+        const double z = zDepthMax * LoadFloat(source);
         float depth = 1.0f;
         if (projection != nullptr && z > 0.0 && std::isfinite(z) &&
             !(projection->far > 0.0 && z >= projection->far)) {
@@ -297,7 +298,7 @@ struct CameraDepth {
 };
 
 void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* image, uint32_t imageWidth,
-                  uint32_t imageHeight, Quorel::ImageType type)
+                  uint32_t imageHeight, Quorel::ImageType type, float zDepthMax)
 {
     if (buffer.Pixels() == nullptr || image == nullptr || buffer.Width() == 0 || buffer.Height() == 0 ||
         imageWidth == 0 || imageHeight == 0 || !ConvertedType(type))
@@ -347,7 +348,7 @@ void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* imag
         if (buffer.Format() == OutputSceneBufferFormatDepth) {
             std::optional<Projection<double>> projection;
             if (matrix != nullptr) projection.emplace(*matrix);
-            const Depth depth{projection ? &*projection : nullptr};
+            const Depth depth{projection ? &*projection : nullptr, zDepthMax};
             if (r32) WalkPixels<4, 4>(walk, depth);
             else WalkPixels<4, 8>(walk, depth);
         } else {
@@ -373,7 +374,7 @@ void ConvertImage(SceneRenderPassBuffer const& buffer, unsigned char const* imag
 void OutputSceneRenderPassBuffer::UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight,
                                                Quorel::ImageType type)
 {
-    ConvertImage(*this, image, imageWidth, imageHeight, type);
+    ConvertImage(*this, image, imageWidth, imageHeight, type, kZDepthMax);
 }
 
 // ---- passes ----------------------------------------------------------------------
@@ -420,9 +421,12 @@ bool OutputSceneRenderPass::DeleteRenderPassBuffer(void const* key)
 void OutputSceneRenderPass::UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight,
                                          Quorel::ImageType type)
 {
+    float zDepthMax = kZDepthMax;
+    if (m_nodeSettings.GetNodeSetting("P_Z_DEPTH_MAX", zDepthMax) && !(zDepthMax > 0.0f && std::isfinite(zDepthMax)))
+        zDepthMax = kZDepthMax;
     for (SceneRenderPassBuffer const* buffer : Buffers())
         if (buffer != nullptr)
-            ConvertImage(*buffer, image, imageWidth, imageHeight, type);
+            ConvertImage(*buffer, image, imageWidth, imageHeight, type, zDepthMax);
     RaiseUpdateCounter();
 }
 

@@ -43,6 +43,7 @@ public:
     /// when flipped). Writes nothing without memory, for an empty image or
     /// buffer, and for a format the image type does not convert into (ids
     /// 29 and 30, 24, and the host formats the delivery never produces).
+    /// Depth images are read at the renderer's default Z-depth maximum.
     /// Allocates nothing.
     void UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight, Quorel::ImageType type);
 
@@ -79,7 +80,9 @@ public:
     OutputSceneRenderPassBuffer* FindPassBuffer(void const* key) const;
 
     /// Converts one delivered image of this pass into every buffer, in list
-    /// order, then counts one update of the pass.
+    /// order, then counts one update of the pass. Depth images are read as
+    /// distances over the Z-depth maximum of the pass's node settings
+    /// ("P_Z_DEPTH_MAX", 5 when absent), as the renderer scales them.
     void UpdatePixels(unsigned char const* image, uint32_t imageWidth, uint32_t imageHeight, Quorel::ImageType type);
 
     /// Builds the pass's AOV node on dynamic pin `nextPinIndex` of the

@@ -428,6 +428,14 @@ TEST_F(OutputSceneDelivery, AMissAtAFarClipAMillionTimesTheNearOneIsFar)
     EXPECT_NEAR(d[1], 0.0f, 1e-6f);
     EXPECT_GT(d[2], 0.99f);
     EXPECT_LT(d[2], 1.0f);
+
+    // A Z-depth maximum of the pass's own scales the renderer's values.
+    const float maximum = 10.0f;
+    m_scene->GetRenderPass(Quorel::RENDER_PASS_Z_DEPTH)->NodeSettings().AddNodeSetting("P_Z_DEPTH_MAX", Quorel::AT_FLOAT,
+                                                                                        &maximum, 1);
+    DeliverFloats(Quorel::RENDER_PASS_Z_DEPTH, IMAGE_TYPE_R32F, 3, 1, {1e5f, 0.1f, 0.0f});
+    EXPECT_EQ(Floats(depth, 3)[0], 1.0f);
+    EXPECT_NEAR(Floats(depth, 3)[1], 0.0f, 1e-6f);
 }
 
 // ---- AOV nodes -------------------------------------------------------------------------
