@@ -3,12 +3,13 @@
 #include "HydraDelegate/HdQuorelCamera.h"
 #include "HydraDelegate/HdQuorelInstancer.h"
 #include "HydraDelegate/HdQuorelLight.h"
+#include "HydraDelegate/HdQuorelRenderBuffer.h"
+#include "HydraDelegate/HdQuorelRenderPass.h"
 #include "QuorelOutputScene/OutputScene.h"
 
 #include "pxr/imaging/hd/bprim.h"
 #include "pxr/imaging/hd/extComputation.h"
 #include "pxr/imaging/hd/instancer.h"
-#include "pxr/imaging/hd/renderPass.h"
 #include "pxr/imaging/hd/rprim.h"
 #include "pxr/imaging/hd/sprim.h"
 #include "pxr/imaging/hd/tokens.h"
@@ -162,9 +163,7 @@ bool HdQuorelRenderDelegate::Resume()
 HdRenderPassSharedPtr HdQuorelRenderDelegate::CreateRenderPass(HdRenderIndex* index,
                                                                const HdRprimCollection& collection)
 {
-    (void)index;
-    (void)collection;
-    return nullptr;
+    return std::make_shared<HdQuorelRenderPass>(index, collection, &_renderer, &_sceneChangeCounter);
 }
 
 HdInstancer* HdQuorelRenderDelegate::CreateInstancer(HdSceneDelegate* delegate, const SdfPath& id)
@@ -239,9 +238,8 @@ void HdQuorelRenderDelegate::DestroySprim(HdSprim* sprim)
 
 HdBprim* HdQuorelRenderDelegate::_NewBprim(const TfToken& typeId, const SdfPath& bprimId)
 {
-    (void)bprimId;
     if (typeId == HdPrimTypeTokens->renderBuffer)
-        return nullptr; // render buffers come with the AOV bindings
+        return new HdQuorelRenderBuffer(bprimId);
     if (typeId == _tokens->openvdbAsset || typeId == _tokens->bprimHoudiniFieldAsset)
         return nullptr; // fields are not translated yet
     TF_CODING_ERROR("Unknown Bprim Type %s", typeId.GetText());

@@ -125,7 +125,8 @@ public:
     bool Pause() override;
     bool Resume() override;
 
-    /// The frame driver of `collection`; null until the render pass exists.
+    /// The frame driver of `collection`: a render pass over this delegate's
+    /// renderer object and scene-change counter.
     HdRenderPassSharedPtr CreateRenderPass(HdRenderIndex* index, const HdRprimCollection& collection) override;
 
     /// The instancer of `id`, owned by the host until `DestroyInstancer`.

@@ -63,14 +63,6 @@ protected:
         return created;
     }
 
-    /// Changes sent to the renderer since the graph journal was last cleared.
-    static int Commits()
-    {
-        const std::vector<Quorel::Testing::GraphJournalEntry> journal = Quorel::Testing::graphJournal();
-        return static_cast<int>(std::count_if(journal.begin(), journal.end(),
-                                              [](auto const& entry) { return entry.op == "update"; }));
-    }
-
     /// The film resolution of the render target the renderer was given.
     static std::vector<int> Resolution()
     {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Quorel/Testing.h"
 #include "Quorel/TestingEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,14 @@ protected:
         Quorel::Testing::setEngineMode(Quorel::Testing::EngineMode::Manual);
     }
     void TearDown() override { Quorel::Testing::resetEngine(); }
+
+    /// Changes sent to the renderer since the graph journal was last cleared.
+    static int Commits()
+    {
+        const std::vector<Quorel::Testing::GraphJournalEntry> journal = Quorel::Testing::graphJournal();
+        return static_cast<int>(std::count_if(journal.begin(), journal.end(),
+                                              [](auto const& entry) { return entry.op == "update"; }));
+    }
 
     /// The SDK calls since the last look, and forgets them.
     static std::vector<std::string> TakeJournal()

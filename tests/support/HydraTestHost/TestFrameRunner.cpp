@@ -116,13 +116,21 @@ void TestFrameRunner::SetViewport(const GfVec4d& viewport)
     _UpdateParams();
 }
 
-void TestFrameRunner::AddAovBinding(const TfToken& aovName, const SdfPath& bufferId, const VtValue& clearValue)
+void TestFrameRunner::AddAovBinding(const TfToken& aovName, const SdfPath& bufferId, const VtValue& clearValue,
+                                    const HdAovSettingsMap& aovSettings)
 {
     HdRenderPassAovBinding binding;
     binding.aovName = aovName;
     binding.renderBufferId = bufferId;
     binding.clearValue = clearValue;
+    binding.aovSettings = aovSettings;
     _params.aovBindings.push_back(binding);
+    _UpdateParams();
+}
+
+void TestFrameRunner::ClearAovBindings()
+{
+    _params.aovBindings.clear();
     _UpdateParams();
 }
 

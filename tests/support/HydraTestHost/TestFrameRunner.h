@@ -8,6 +8,7 @@
 
 #include "support/HydraTestHost/TestSceneDelegate.h"
 
+#include "pxr/imaging/hd/aov.h"
 #include "pxr/imaging/hd/engine.h"
 #include "pxr/imaging/hd/renderDelegate.h"
 #include "pxr/imaging/hd/renderIndex.h"
@@ -72,7 +73,9 @@ public:
     void SetCamera(const SdfPath& cameraId);
     void SetViewport(const GfVec4d& viewport);
     /// Binds AOV \p aovName to render buffer prim \p bufferId.
-    void AddAovBinding(const TfToken& aovName, const SdfPath& bufferId, const VtValue& clearValue = VtValue());
+    void AddAovBinding(const TfToken& aovName, const SdfPath& bufferId, const VtValue& clearValue = VtValue(),
+                       const HdAovSettingsMap& aovSettings = HdAovSettingsMap());
+    void ClearAovBindings();
     void SetRenderTags(const TfTokenVector& renderTags);
 
     /// One frame: sync, prepare, commit, execute.
