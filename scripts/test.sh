@@ -14,17 +14,8 @@ bash scripts/setup.sh
 build_dir=${BUILD_DIR:-build}
 sanitize=${SANITIZE:-OFF}
 jobs=$(nproc)
-pxr_args=()
-if [ -n "${PXR_DIR:-}" ]; then
-  pxr_args=(-Dpxr_DIR="$PXR_DIR")
-  export LD_LIBRARY_PATH="$PXR_DIR/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-fi
-
-cmake -S . -B "$build_dir" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHDQUOREL_SANITIZE="$sanitize" \
-  -DHDQUOREL_BUILD_BENCH="$([ "$sanitize" = OFF ] && echo ON || echo OFF)" \
-  "${pxr_args[@]}"
+# shellcheck source=scripts/configure.sh
+source scripts/configure.sh
 cmake --build "$build_dir" -j "$jobs"
 # shellcheck disable=SC2086
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600 ${CTEST_ARGS:-}
