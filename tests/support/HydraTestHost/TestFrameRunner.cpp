@@ -146,6 +146,13 @@ void TestFrameRunner::RunFrame()
     _engine.Execute(_index.get(), &tasks);
 }
 
+void TestFrameRunner::SyncAll()
+{
+    HdTaskSharedPtrVector tasks = {_index->GetTask(_taskId)};
+    HdTaskContext context;
+    _index->SyncAll(&tasks, &context);
+}
+
 std::vector<uint8_t> TestFrameRunner::ReadBuffer(const SdfPath& bufferId)
 {
     auto* buffer = dynamic_cast<HdRenderBuffer*>(_index->GetBprim(HdPrimTypeTokens->renderBuffer, bufferId));

@@ -80,6 +80,8 @@ public:
 
     /// One frame: sync, prepare, commit, execute.
     void RunFrame();
+    /// Only the frame's sync: the render task, then every dirty prim.
+    void SyncAll();
     /// The texels of render buffer \p bufferId (empty when it has none).
     std::vector<uint8_t> ReadBuffer(const SdfPath& bufferId);
     bool IsConverged();
