@@ -116,14 +116,20 @@ TEST(HdQuorelRenderBuffer, AllocationKeepsTheMemoryUnlessTheDescriptionChanges)
     EXPECT_THAT(Bytes(buffer), Each(0x11)) << "the same description keeps the pixels";
     EXPECT_EQ(buffer.AllocationCount(), allocations);
 
-    {
+    const struct {
+        GfVec3i dimensions;
+        const char* warning;
+    } refused[] = {
+        {GfVec3i(8, 8, 2), "Render buffer allocated with dims <8, 8, 2> and format HdFormatFloat32; depth must be 1!"},
+        {GfVec3i(-8, 8, 1), "</b> render buffer allocated with negative dims <-8, 8>"},
+    };
+    for (const auto& c : refused) {
         WarningRecorder recorder;
-        EXPECT_FALSE(buffer.Allocate(GfVec3i(8, 8, 2), HdFormatFloat32, false));
-        EXPECT_THAT(recorder.warnings, testing::ElementsAre("Render buffer allocated with dims <8, 8, 2> and format "
-                                                            "HdFormatFloat32; depth must be 1!"));
+        EXPECT_FALSE(buffer.Allocate(c.dimensions, HdFormatFloat32, false));
+        EXPECT_THAT(recorder.warnings, testing::ElementsAre(c.warning));
+        EXPECT_EQ(buffer.GetWidth(), 4u) << "a refused allocation keeps the old one";
+        EXPECT_THAT(Bytes(buffer), Each(0x11));
     }
-    EXPECT_EQ(buffer.GetWidth(), 4u) << "a refused allocation keeps the old one";
-    EXPECT_THAT(Bytes(buffer), Each(0x11));
     unsigned int width = 0, height = 0;
     buffer.GetRequestedSize(width, height);
     EXPECT_EQ(width, 4u);
