@@ -47,7 +47,7 @@ struct PointsScene {
         scene->SetCamera(new OutputSceneCamera(scene.get()));
         OutputSceneRenderPass* pass = nullptr;
         scene->AddRenderPass(pass, pixels.data(), 64, 48, OutputSceneBufferFormatFloat32Vec4, "color",
-                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1);
+                             Quorel::RENDER_PASS_BEAUTY, Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1, pixels.data());
         item = new OutputSceneParticles(scene.get()); // owned by the particles registry
         item->SetPrimId(1);
         Refill();
