@@ -205,7 +205,8 @@ public:
     // host's render thread.
 
     /// Binds the buffer `name` (`width` x `height` pixels of `format`, owned
-    /// by the caller, whose address or handle is `key`) to the pass of render
+    /// by the caller, whose address or handle is `key`; without one, the
+    /// pixel memory's address is the key) to the pass of render
     /// pass id `id`, creating that pass (of the given size, pin, AOV node type
     /// and sub-type) when the id has none. A key already bound to that pass
     /// is re-pointed; any other key gets a buffer of its own, so one AOV may
@@ -214,7 +215,7 @@ public:
     /// id (then `pass` is null). `pass` receives the pass.
     bool AddRenderPass(OutputSceneRenderPass*& pass, void* pixels, uint32_t width, uint32_t height,
                        OutputSceneBufferFormat format, std::string const& name, Quorel::RenderPassId id,
-                       Quorel::PinId pin, Quorel::NodeType nodeType, int subType, void const* key);
+                       Quorel::PinId pin, Quorel::NodeType nodeType, int subType, void const* key = nullptr);
     /// Zeroes the render target's AOV count (while started), then deletes every
     /// pass and empties the tables.
     void ClearRenderPasses();

@@ -19,6 +19,8 @@ bool OutputScene::AddRenderPass(OutputSceneRenderPass*& pass, void* pixels, uint
                                 Quorel::PinId pin, Quorel::NodeType nodeType, int subType, void const* key)
 {
     pass = nullptr;
+    if (key == nullptr)
+        key = pixels;
     if (name.empty())
         return false;
     if (id < 0) {

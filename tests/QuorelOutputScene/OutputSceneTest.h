@@ -57,7 +57,7 @@ protected:
         OutputSceneRenderPass* pass = nullptr;
         const bool created = m_scene->AddRenderPass(pass, pixels.data(), width, height, kFloat32Vec4, name, id,
                                                     Quorel::P_UNKNOWN, Quorel::NT_UNKNOWN, -1,
-                                                    key != nullptr ? key : pixels.data());
+                                                    key);
         if (bound != nullptr)
             *bound = pass;
         return created;
@@ -161,6 +161,9 @@ protected:
         const float* p = buffer.pixels->data() + (size_t(buffer.height - 1 - y) * buffer.width + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
+
+    /// The memory of the bound buffer `name`.
+    void const* Memory(std::string const& name) const { return m_buffers.at(name).pixels->data(); }
 
     std::unique_ptr<OutputScene> m_scene;
 

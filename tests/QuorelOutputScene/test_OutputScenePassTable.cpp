@@ -190,6 +190,13 @@ TEST_F(OutputScenePassTable, DeletingAHostBufferDetachesEveryPassBufferWritingIn
     EXPECT_FALSE(Scene().HasPassBuffer(&shared));
     EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_BEAUTY), color);
     EXPECT_EQ(Scene().GetRenderPass(RENDER_PASS_Z_DEPTH), nullptr) << "the emptied pass is no longer reached";
+
+    Bind("spare", RENDER_PASS_BEAUTY); // without a key: its memory is the key
+    const void* memory = Memory("spare");
+    EXPECT_NE(color->FindPassBuffer(memory), nullptr);
+    Scene().DeletePassBuffer(memory);
+    EXPECT_EQ(color->FindPassBuffer(memory), nullptr);
+    EXPECT_NE(color->FindPassBuffer(&other), nullptr);
 }
 
 TEST_F(OutputScenePassTable, StartingCopiesThePrimIdsAndResetsTheSamplePairs)
