@@ -13,6 +13,7 @@
 
 #include "support/HydraTestHost/TestFrameRunner.h"
 #include "support/SessionTest.h"
+#include "WarningRecorder.h"
 
 #include "pxr/imaging/hd/changeTracker.h"
 #include "pxr/imaging/hd/mesh.h"
@@ -129,34 +130,6 @@ public:
 
 private:
     HdQuorelRenderDelegate* _ours;
-};
-
-/// The warnings posted while it lives, from any thread.
-class WarningRecorder final : public TfDiagnosticMgr::Delegate {
-public:
-    WarningRecorder() { TfDiagnosticMgr::GetInstance().AddDelegate(this); }
-    ~WarningRecorder() override { TfDiagnosticMgr::GetInstance().RemoveDelegate(this); }
-
-    void IssueError(const TfError&) override {}
-    void IssueFatalError(const TfCallContext&, const std::string&) override {}
-    void IssueStatus(const TfStatus&) override {}
-    void IssueWarning(const TfWarning& warning) override
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _warnings.push_back(warning.GetCommentary());
-    }
-
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        std::vector<std::string> warnings;
-        warnings.swap(_warnings);
-        return warnings;
-    }
-
-private:
-    std::mutex _mutex;
-    std::vector<std::string> _warnings;
 };
 
 /// The test host's render index over test geometry prims, our instancers

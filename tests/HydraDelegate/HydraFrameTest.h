@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HydraDelegateTest.h"
+#include "WarningRecorder.h"
 
 #include "HydraDelegate/HdQuorelRenderBuffer.h"
 #include "QuorelOutputScene/OutputScene.h"
@@ -107,18 +108,4 @@ protected:
     }
 
     SdfPath m_color, m_depth, m_primId;
-};
-
-/// The warnings posted while it lives.
-class WarningRecorder final : public TfDiagnosticMgr::Delegate {
-public:
-    WarningRecorder() { TfDiagnosticMgr::GetInstance().AddDelegate(this); }
-    ~WarningRecorder() override { TfDiagnosticMgr::GetInstance().RemoveDelegate(this); }
-
-    void IssueError(const TfError&) override {}
-    void IssueFatalError(const TfCallContext&, const std::string&) override {}
-    void IssueStatus(const TfStatus&) override {}
-    void IssueWarning(const TfWarning& warning) override { warnings.push_back(warning.GetCommentary()); }
-
-    std::vector<std::string> warnings;
 };

@@ -47,7 +47,7 @@ TEST_P(HdQuorelAovTable, NameAndFormatChooseThePassBufferAndTheDescriptor)
         if (OutputSceneRenderPassBuffer* buffer = pass->FindPassBuffer(Buffer(bound)))
             passFormat = buffer->Format();
     EXPECT_EQ(passFormat, c.passFormat);
-    EXPECT_EQ(recorder.warnings, c.warnings) << "once per rebuild, not per frame";
+    EXPECT_EQ(recorder.Take(), c.warnings) << "once per rebuild, not per frame";
     EXPECT_EQ(Buffer(color)->IsConverged(), !c.valid) << "invalid bindings count as converged";
 
     const HdAovDescriptor descriptor = m_delegate->GetDefaultAovDescriptor(c.aov);

@@ -126,7 +126,7 @@ TEST(HdQuorelRenderBuffer, AllocationKeepsTheMemoryUnlessTheDescriptionChanges)
     for (const auto& c : refused) {
         WarningRecorder recorder;
         EXPECT_FALSE(buffer.Allocate(c.dimensions, HdFormatFloat32, false));
-        EXPECT_THAT(recorder.warnings, testing::ElementsAre(c.warning));
+        EXPECT_THAT(recorder.Take(), testing::ElementsAre(c.warning));
         EXPECT_EQ(buffer.GetWidth(), 4u) << "a refused allocation keeps the old one";
         EXPECT_THAT(Bytes(buffer), Each(0x11));
     }
