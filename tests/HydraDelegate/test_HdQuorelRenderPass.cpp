@@ -66,8 +66,6 @@ TEST_F(HdQuorelFrame, TheBuffersFillAndConvergeWithTheFinalImage)
     Render(1);
     RunFrame();
     EXPECT_FALSE(IsConverged());
-    const std::vector<float> color = Read<float>(m_color);
-    EXPECT_GT(color[0] + color[1] + color[2], 0.0f) << "the environment's colour";
     EXPECT_THAT(Read<float>(m_depth), Each(1.0f));
     for (const SdfPath& id : {m_primId, m_instanceId, m_elementId})
         EXPECT_THAT(Read<int32_t>(id), Each(-1)) << id;

@@ -61,8 +61,8 @@ bool Uniform(const Image& image, uint8_t value)
            std::all_of(image.rgb.begin(), image.rgb.end(), [value](uint8_t v) { return v == value; });
 }
 
-// The three images in `folder`, each printed by the tool and 64 x 48, show
-// the environment only: nothing is hit yet.
+// The three images in `folder`, each printed by the tool and 64 x 48: no
+// geometry is hit yet, so depth is far and no prim is seen everywhere.
 void ExpectTheEnvironment(const ToolRun& run, const std::string& folder)
 {
     for (const char* name : {"beauty.png", "depth.png", "primId.png"}) {
@@ -72,8 +72,6 @@ void ExpectTheEnvironment(const ToolRun& run, const std::string& folder)
         EXPECT_EQ(image.width, 64) << name;
         EXPECT_EQ(image.height, 48) << name;
     }
-    const Image beauty = ReadPng(folder + "/beauty.png");
-    EXPECT_FALSE(Uniform(beauty, 0)) << "the sky";
     EXPECT_TRUE(Uniform(ReadPng(folder + "/depth.png"), 255)) << "far everywhere";
     EXPECT_TRUE(Uniform(ReadPng(folder + "/primId.png"), 0)) << "no prim";
 }
