@@ -13,6 +13,7 @@
 #include "pxr/base/tf/diagnostic.h"
 #include "pxr/base/tf/enum.h"
 
+#include <mutex>
 #include <optional>
 
 PXR_NAMESPACE_OPEN_SCOPE
@@ -153,6 +154,9 @@ bool HdQuorelRenderer::SetAovBinding(const HdRenderPassAovBinding& binding, cons
     if (!created)
         return true;
 
+    // The pass is already in the table, and deliveries read its settings
+    // (the Z-depth maximum) under the scene mutex.
+    std::lock_guard<std::mutex> lock(_outputScene->SceneMutex());
     pass->NodeSettings().Clear();
     if (settings != nullptr) {
         for (const auto& [key, nodeSettingKey] : *settings) {
