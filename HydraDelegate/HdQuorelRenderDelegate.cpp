@@ -1,10 +1,13 @@
 #include "HydraDelegate/HdQuorelRenderDelegate.h"
 
 #include "HydraDelegate/HdQuorelCamera.h"
+#include "HydraDelegate/HdQuorelHair.h"
 #include "HydraDelegate/HdQuorelInstancer.h"
 #include "HydraDelegate/HdQuorelLight.h"
+#include "HydraDelegate/HdQuorelPoints.h"
 #include "HydraDelegate/HdQuorelRenderBuffer.h"
 #include "HydraDelegate/HdQuorelRenderPass.h"
+#include "HydraDelegate/HdQuorelVolume.h"
 #include "QuorelOutputScene/OutputScene.h"
 
 #include "pxr/imaging/hd/bprim.h"
@@ -179,11 +182,14 @@ void HdQuorelRenderDelegate::DestroyInstancer(HdInstancer* instancer)
 HdRprim* HdQuorelRenderDelegate::CreateRprim(const TfToken& typeId, const SdfPath& rprimId)
 {
     TfAutoMallocTag tag("hdQuorel", "HdQuorelRenderDelegate::CreateRprim");
-    (void)rprimId;
-    if (typeId == HdPrimTypeTokens->mesh || typeId == HdPrimTypeTokens->basisCurves ||
-        typeId == HdPrimTypeTokens->points || typeId == HdPrimTypeTokens->volume) {
-        return nullptr; // geometry is not translated yet
-    }
+    if (typeId == HdPrimTypeTokens->mesh)
+        return nullptr; // meshes are not translated yet
+    if (typeId == HdPrimTypeTokens->basisCurves)
+        return new HdQuorelHair(rprimId);
+    if (typeId == HdPrimTypeTokens->points)
+        return new HdQuorelPoints(rprimId);
+    if (typeId == HdPrimTypeTokens->volume)
+        return new HdQuorelVolume(rprimId);
     TF_CODING_ERROR("Unknown Rprim Type %s", typeId.GetText());
     return nullptr;
 }
@@ -241,7 +247,7 @@ HdBprim* HdQuorelRenderDelegate::_NewBprim(const TfToken& typeId, const SdfPath&
     if (typeId == HdPrimTypeTokens->renderBuffer)
         return new HdQuorelRenderBuffer(bprimId);
     if (typeId == _tokens->openvdbAsset || typeId == _tokens->bprimHoudiniFieldAsset)
-        return nullptr; // fields are not translated yet
+        return new HdQuorelField(typeId, bprimId);
     TF_CODING_ERROR("Unknown Bprim Type %s", typeId.GetText());
     return nullptr;
 }

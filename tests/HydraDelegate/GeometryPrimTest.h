@@ -88,16 +88,19 @@ protected:
     void _Execute(const HdRenderPassStateSharedPtr&, const TfTokenVector&) override {}
 };
 
-/// Our render delegate in everything but meshes, which are test prims, and
-/// the render pass, which only syncs.
+/// Our render delegate in everything but the render pass, which only syncs,
+/// and (unless `ourRprims`) meshes, which are test prims.
 class GeometryTestDelegate final : public HdRenderDelegate {
 public:
-    explicit GeometryTestDelegate(HdQuorelRenderDelegate* ours) : _ours(ours) {}
+    explicit GeometryTestDelegate(HdQuorelRenderDelegate* ours, bool ourRprims = false)
+        : _ours(ours), _ourRprims(ourRprims)
+    {
+    }
 
     const TfTokenVector& GetSupportedRprimTypes() const override
     {
         static const TfTokenVector types = {HdPrimTypeTokens->mesh};
-        return types;
+        return _ourRprims ? _ours->GetSupportedRprimTypes() : types;
     }
     const TfTokenVector& GetSupportedSprimTypes() const override { return _ours->GetSupportedSprimTypes(); }
     const TfTokenVector& GetSupportedBprimTypes() const override { return _ours->GetSupportedBprimTypes(); }
@@ -112,7 +115,10 @@ public:
         return _ours->CreateInstancer(delegate, id);
     }
     void DestroyInstancer(HdInstancer* instancer) override { _ours->DestroyInstancer(instancer); }
-    HdRprim* CreateRprim(const TfToken&, const SdfPath& rprimId) override { return new TestGeometryPrim(rprimId); }
+    HdRprim* CreateRprim(const TfToken& typeId, const SdfPath& rprimId) override
+    {
+        return _ourRprims ? _ours->CreateRprim(typeId, rprimId) : new TestGeometryPrim(rprimId);
+    }
     void DestroyRprim(HdRprim* rprim) override { delete rprim; }
     HdSprim* CreateSprim(const TfToken& typeId, const SdfPath& sprimId) override
     {
@@ -130,6 +136,7 @@ public:
 
 private:
     HdQuorelRenderDelegate* _ours;
+    bool _ourRprims;
 };
 
 /// The test host's render index over test geometry prims, our instancers
@@ -140,7 +147,7 @@ protected:
     {
         SessionTest::SetUp();
         m_delegate = std::make_unique<HdQuorelRenderDelegate>();
-        m_host = std::make_unique<GeometryTestDelegate>(m_delegate.get());
+        m_host = std::make_unique<GeometryTestDelegate>(m_delegate.get(), m_ourRprims);
         m_runner = std::make_unique<TestFrameRunner>(m_host.get());
     }
     void TearDown() override
@@ -176,6 +183,8 @@ protected:
     /// A frame: syncs what the scene delegate marked dirty.
     void SyncPrims() { m_runner->RunFrame(); }
 
+    /// Set before SetUp for our own rprims in place of the test prims.
+    bool m_ourRprims = false;
     std::unique_ptr<HdQuorelRenderDelegate> m_delegate;
     std::unique_ptr<GeometryTestDelegate> m_host;
     std::unique_ptr<TestFrameRunner> m_runner;

@@ -366,6 +366,16 @@ void TestSceneDelegate::SetDisplayStyle(const SdfPath& id, const HdDisplayStyle&
     _Get(id).displayStyle = style;
 }
 
+void TestSceneDelegate::SetBasisCurvesTopology(const SdfPath& id, const HdBasisCurvesTopology& topology)
+{
+    _Get(id).curvesTopology = topology;
+}
+
+void TestSceneDelegate::SetVolumeFields(const SdfPath& id, const HdVolumeFieldDescriptorVector& fields)
+{
+    _Get(id).fields = fields;
+}
+
 void TestSceneDelegate::SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId,
                                            const VtIntArray& indices)
 {

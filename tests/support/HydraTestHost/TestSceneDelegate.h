@@ -81,6 +81,8 @@ public:
     void SetRenderTag(const SdfPath& id, const TfToken& tag);
     void SetMaterialId(const SdfPath& id, const SdfPath& materialId);
     void SetDisplayStyle(const SdfPath& id, const HdDisplayStyle& style);
+    void SetBasisCurvesTopology(const SdfPath& id, const HdBasisCurvesTopology& topology);
+    void SetVolumeFields(const SdfPath& id, const HdVolumeFieldDescriptorVector& fields);
     void SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId, const VtIntArray& indices);
     /// Numbers and ranges are converted to the type UsdImaging gives the
     /// parameter (a double aperture becomes a float, a GfVec2f or GfRange1d
