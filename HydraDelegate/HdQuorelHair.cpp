@@ -259,6 +259,9 @@ void HdQuorelHair::_LendColors(size_t pointCount)
 {
     const SdfPath& id = GetId();
     OutputSceneHair& hair = *_hair;
+    // The mesh's own grey, unless a colour replaces it: a removed displayColor
+    // must not leave its last value behind.
+    hair.color = Vec3(0.18f, 0.18f, 0.18f);
     HdQuorelPrimvars::PrimvarSource source;
     if (!_primvars.FindPrimvarSource(HdTokens->displayColor, source) && !_primvars.ColorPrimvarSource(source))
         return;

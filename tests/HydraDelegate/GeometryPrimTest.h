@@ -1,9 +1,10 @@
 #pragma once
 
 // A stand-in for the geometry prims, for testing the primvar store and the
-// instancer through Hydra before the geometry prims exist: an rprim that
-// owns a primvar store and places its instances as those prims do, made by a
-// render delegate that is ours in everything else.
+// instancer through Hydra: an rprim that owns a primvar store and places its
+// instances as those prims do, made by a render delegate that is ours in
+// everything else (meshes too, when asked) but the render pass, which only
+// syncs.
 
 #include "HydraDelegate/HdQuorelInstancer.h"
 #include "HydraDelegate/HdQuorelPrimvars.h"
@@ -89,18 +90,18 @@ protected:
 };
 
 /// Our render delegate in everything but the render pass, which only syncs,
-/// and (unless `ourRprims`) meshes, which are test prims.
+/// and meshes, which are test prims unless `testMeshes` is false.
 class GeometryTestDelegate final : public HdRenderDelegate {
 public:
-    explicit GeometryTestDelegate(HdQuorelRenderDelegate* ours, bool ourRprims = false)
-        : _ours(ours), _ourRprims(ourRprims)
+    explicit GeometryTestDelegate(HdQuorelRenderDelegate* ours, bool testMeshes = true)
+        : _ours(ours), _testMeshes(testMeshes)
     {
     }
 
     const TfTokenVector& GetSupportedRprimTypes() const override
     {
         static const TfTokenVector types = {HdPrimTypeTokens->mesh};
-        return _ourRprims ? _ours->GetSupportedRprimTypes() : types;
+        return _testMeshes ? types : _ours->GetSupportedRprimTypes();
     }
     const TfTokenVector& GetSupportedSprimTypes() const override { return _ours->GetSupportedSprimTypes(); }
     const TfTokenVector& GetSupportedBprimTypes() const override { return _ours->GetSupportedBprimTypes(); }
@@ -117,7 +118,7 @@ public:
     void DestroyInstancer(HdInstancer* instancer) override { _ours->DestroyInstancer(instancer); }
     HdRprim* CreateRprim(const TfToken& typeId, const SdfPath& rprimId) override
     {
-        return _ourRprims ? _ours->CreateRprim(typeId, rprimId) : new TestGeometryPrim(rprimId);
+        return _testMeshes ? new TestGeometryPrim(rprimId) : _ours->CreateRprim(typeId, rprimId);
     }
     void DestroyRprim(HdRprim* rprim) override { delete rprim; }
     HdSprim* CreateSprim(const TfToken& typeId, const SdfPath& sprimId) override
@@ -136,7 +137,7 @@ public:
 
 private:
     HdQuorelRenderDelegate* _ours;
-    bool _ourRprims;
+    bool _testMeshes;
 };
 
 /// The test host's render index over test geometry prims, our instancers
@@ -147,7 +148,7 @@ protected:
     {
         SessionTest::SetUp();
         m_delegate = std::make_unique<HdQuorelRenderDelegate>();
-        m_host = std::make_unique<GeometryTestDelegate>(m_delegate.get(), m_ourRprims);
+        m_host = std::make_unique<GeometryTestDelegate>(m_delegate.get(), m_testMeshes);
         m_runner = std::make_unique<TestFrameRunner>(m_host.get());
     }
     void TearDown() override
@@ -183,8 +184,8 @@ protected:
     /// A frame: syncs what the scene delegate marked dirty.
     void SyncPrims() { m_runner->RunFrame(); }
 
-    /// Set before SetUp for our own rprims in place of the test prims.
-    bool m_ourRprims = false;
+    /// Whether meshes are test prims; fixtures of our own prims clear it.
+    bool m_testMeshes = true;
     std::unique_ptr<HdQuorelRenderDelegate> m_delegate;
     std::unique_ptr<GeometryTestDelegate> m_host;
     std::unique_ptr<TestFrameRunner> m_runner;

@@ -18,7 +18,7 @@ class HydraPrimTest : public GeometryPrimTest {
 protected:
     void SetUp() override
     {
-        m_ourRprims = true;
+        m_testMeshes = false;
         GeometryPrimTest::SetUp();
     }
 

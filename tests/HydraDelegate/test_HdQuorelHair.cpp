@@ -143,6 +143,24 @@ TEST_F(HdQuorelHairTest, LendsColoursAndDataWithoutCopies)
     EXPECT_EQ((*data)[0], 300.0f);
 }
 
+TEST_F(HdQuorelHairTest, OneColourIsTheHairsColourUntilRemoved)
+{
+    AddHair(Curves(HdTokens->linear, HdTokens->bspline, HdTokens->nonperiodic));
+    SetPrimvar(HdTokens->displayColor, VtValue(VtVec3fArray(1, GfVec3f(1, 0, 0))), HdPrimvarRoleTokens->color,
+               HdInterpolationConstant);
+    SyncPrims();
+    OutputSceneHair* hair = Hair();
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(hair->color, SceneMesh::Vec3(1, 0, 0));
+    EXPECT_EQ(hair->colors.size(), 1u);
+
+    Scene().RemovePrimvar(kHair, HdTokens->displayColor);
+    Scene().MarkDirty(kHair, HdChangeTracker::DirtyPrimvar);
+    SyncPrims();
+    EXPECT_EQ(hair->color, SceneMesh::Vec3(0.18f, 0.18f, 0.18f));
+    EXPECT_TRUE(hair->colors.empty());
+}
+
 TEST_F(HdQuorelHairTest, PointsOfAnotherCountAreLeftOut)
 {
     AddHair(Curves(HdTokens->linear, HdTokens->bspline, HdTokens->nonperiodic), 5);
