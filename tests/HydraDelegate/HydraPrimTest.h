@@ -7,6 +7,9 @@
 #include "HydraDelegate/GeometryPrimTest.h"
 #include "QuorelOutputScene/OutputScene.h"
 
+#include "Quorel/ApiProjectManager.h"
+#include "Quorel/Testing.h"
+
 #include "pxr/base/tf/errorMark.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,9 @@ protected:
         EXPECT_EQ(items.size(), 1u);
         return items.size() == 1 ? items[0] : nullptr;
     }
+
+    /// The graph the output items build their nodes in.
+    static Quorel::ApiNodeGraph& Graph() { return Quorel::ApiProjectManager::rootNodeGraph(); }
 
     /// What the change tracker holds for rprim `id` after the frame, less its
     /// own varying mark.

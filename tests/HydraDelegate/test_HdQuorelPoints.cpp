@@ -150,6 +150,23 @@ TEST_F(HdQuorelPointsTest, InstancerPlacesOrHides)
     EXPECT_FALSE(particles->Visible());
 }
 
+TEST_F(HdQuorelPointsTest, PointsReachTheRendererAsOneScatteredSphere)
+{
+    SetPrimvar(HdTokens->widths, VtValue(VtFloatArray(1, 0.5f)));
+    SyncPrims();
+    OutputSceneParticles* particles = Particles();
+    ASSERT_NE(particles, nullptr);
+
+    particles->BuildParticles(Graph(), true);
+    ASSERT_NE(particles->SphereNode(), nullptr);
+    const auto transforms = Quorel::Testing::attribute(particles->ParticleScatterNode(), Quorel::A_TRANSFORMS);
+    ASSERT_TRUE(transforms);
+    EXPECT_EQ(transforms->count, 1000u);
+    // Radius half the width, at the point.
+    EXPECT_EQ(transforms->get<QuorelVec::Matrix<float>>(999)[0][0], 0.25f);
+    EXPECT_EQ(transforms->get<QuorelVec::Matrix<float>>(999)[0][3], 999.0f);
+}
+
 TEST_F(HdQuorelPointsTest, ReleasesItsItemWhenRemoved)
 {
     SyncPrims();

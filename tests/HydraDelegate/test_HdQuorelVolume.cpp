@@ -7,6 +7,7 @@
 #include "QuorelOutputScene/OutputSceneVolume.h"
 
 #include "support/TemporaryFolder.h"
+#include "support/ZipArchive.h"
 
 #include "pxr/imaging/hd/field.h"
 #include "pxr/base/gf/vec3d.h"
@@ -117,6 +118,37 @@ TEST_P(HdQuorelVolumeMissing, IsNamedAndGetsNoItem)
 INSTANTIATE_TEST_SUITE_P(Rows, HdQuorelVolumeMissing,
                          testing::Values(MissingCase{"NoSuchFile", "gone.vdb"}, MissingCase{"Directory", "folder.vdb"}),
                          [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HdQuorelVolumeTest, PackagedFileIsNamedAndGetsNoItem)
+{
+    // The renderer reads volumes from disk only.
+    ASSERT_TRUE(zip_archive::Write(File("pkg.usdz"), {{"smoke.vdb", "grids"}}));
+    Scene().AddVolume(kVolume, {FileField("density", "pkg.usdz[smoke.vdb]")});
+    const std::string printed = SyncPrintingPrims();
+
+    EXPECT_EQ(printed, "VDB file can only be read through the asset resolver: " + File("pkg.usdz[smoke.vdb]") + "\n");
+    EXPECT_TRUE(Volumes().empty());
+}
+
+TEST_F(HdQuorelVolumeTest, VolumeReachesTheRendererWithItsMedium)
+{
+    Scene().AddVolume(kVolume, {FileField("density", "a.vdb")});
+    SyncPrims();
+    OutputSceneVolume* volume = OnlyItem<OutputSceneVolume>(Output().VolumeRegistry());
+    ASSERT_NE(volume, nullptr);
+
+    // As the render target does: materials first, then volumes.
+    ASSERT_NE(volume->medium, nullptr);
+    volume->medium->BuildMaterial(Graph(), true, false);
+    volume->BuildVolume(Graph(), true);
+    Quorel::ApiNode* node = volume->VolumeNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->type(), Quorel::NT_GEO_VOLUME);
+    EXPECT_EQ(Quorel::Testing::attribute(node, Quorel::A_FILENAME)->text(), File("a.vdb"));
+    Quorel::ApiNode* medium = node->connectedNode(Quorel::P_MEDIUM);
+    ASSERT_NE(medium, nullptr);
+    EXPECT_EQ(medium->type(), Quorel::NT_MED_VOLUME);
+}
 
 TEST_F(HdQuorelVolumeTest, FieldValueOfAnotherTypeIsSkipped)
 {
