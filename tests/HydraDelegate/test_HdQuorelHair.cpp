@@ -3,6 +3,7 @@
 // and instance-colour edits cause.
 
 #include "HydraDelegate/HydraPrimTest.h"
+#include "QuorelOutputScene/OutputSceneCamera.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
 
 #include "pxr/imaging/hd/basisCurvesTopology.h"
@@ -235,6 +236,31 @@ TEST_F(HdQuorelHairTest, MotionSamplesLendOpenAndClosePoints)
     ASSERT_EQ(hair->closePositions.size(), 8u);
     EXPECT_EQ(hair->closePositions[0].y, 1.0f);
     EXPECT_EQ(hair->positions[0].y, 0.0f);
+}
+
+TEST_F(HdQuorelHairTest, HairReachesTheRendererAsHairOfAMeshNode)
+{
+    AddHair(Curves(HdTokens->linear, HdTokens->bspline, HdTokens->nonperiodic));
+    SetPrimvar(HdTokens->widths, VtValue(VtFloatArray(1, 0.02f)), HdPrimvarRoleTokens->none,
+               HdInterpolationConstant);
+    SyncPrims();
+    Output().SetCamera(new OutputSceneCamera(&Output())); // owned by the camera registry
+    Output().RenderUpdate(true);
+
+    std::vector<const Quorel::ApiNode*> meshes;
+    for (const Quorel::ApiNode* node : Quorel::Testing::rootGraphNodes())
+        if (Quorel::Testing::isLive(node) && node->type() == Quorel::NT_GEO_MESH)
+            meshes.push_back(node);
+    ASSERT_EQ(meshes.size(), 1u);
+    const Quorel::ApiNode* node = meshes[0];
+    const auto counts = Quorel::Testing::attribute(node, Quorel::A_VERTICES_PER_HAIR);
+    ASSERT_TRUE(counts);
+    ASSERT_EQ(counts->count, 2u);
+    EXPECT_EQ(counts->get<int>(0), 4);
+    const auto widths = Quorel::Testing::attribute(node, Quorel::A_HAIR_THICKNESS);
+    ASSERT_TRUE(widths);
+    ASSERT_EQ(widths->count, 8u);
+    EXPECT_EQ(widths->get<float>(7), 0.02f);
 }
 
 TEST_F(HdQuorelHairTest, EndsSyncClean)
