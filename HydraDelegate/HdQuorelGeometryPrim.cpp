@@ -20,13 +20,8 @@ PXR_NAMESPACE_OPEN_SCOPE
 template <class Base>
 bool HdQuorelGeometryPrim<Base>::_BeginSync(HdSceneDelegate* sceneDelegate, HdRenderParam* renderParam)
 {
-    if (!TF_VERIFY(sceneDelegate != nullptr))
-        return false;
-    auto* param = static_cast<HdQuorelRenderParam*>(renderParam);
-    if (!TF_VERIFY(param != nullptr))
-        return false;
-    _outputScene = param->CountSceneChange();
-    return TF_VERIFY(_outputScene != nullptr);
+    _outputScene = HdQuorelRenderParam::BeginSync(sceneDelegate, renderParam);
+    return _outputScene != nullptr;
 }
 
 template <class Base>

@@ -5,12 +5,15 @@
 
 #include "pxr/pxr.h"
 #include "pxr/imaging/hd/renderDelegate.h"
+#include "pxr/base/tf/diagnostic.h"
 
 #include <atomic>
 
 class OutputScene;
 
 PXR_NAMESPACE_OPEN_SCOPE
+
+class HdSceneDelegate;
 
 /// The render delegate's render param. The delegate owns it (and everything
 /// it points at) and outlives every prim that receives it.
@@ -35,6 +38,19 @@ public:
         if (_sceneChangeCounter != nullptr)
             _sceneChangeCounter->fetch_add(1);
         return _outputScene;
+    }
+
+    /// The start of a prim's Sync: verifies that there are a scene delegate
+    /// and a render param of ours with an output scene (a failed verify and
+    /// null otherwise), then counts one scene change and returns the scene.
+    static OutputScene* BeginSync(HdSceneDelegate* sceneDelegate, HdRenderParam* renderParam)
+    {
+        if (!TF_VERIFY(sceneDelegate != nullptr))
+            return nullptr;
+        auto* param = static_cast<HdQuorelRenderParam*>(renderParam);
+        if (!TF_VERIFY(param != nullptr && param->GetOutputScene() != nullptr))
+            return nullptr;
+        return param->CountSceneChange();
     }
 
     std::atomic<int>* GetSceneChangeCounter() const { return _sceneChangeCounter; }

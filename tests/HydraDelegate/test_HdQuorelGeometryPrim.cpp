@@ -1,6 +1,10 @@
 // The geometry prims side by side: 300 points, volume and hair prims synced
 // by the host's sync threads at once, each filing its own items.
 
+#include "HydraDelegate/HdQuorelBasisCurves.h"
+#include "HydraDelegate/HdQuorelHair.h"
+#include "HydraDelegate/HdQuorelPoints.h"
+#include "HydraDelegate/HdQuorelVolume.h"
 #include "HydraDelegate/HydraPrimTest.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
 #include "QuorelOutputScene/OutputSceneParticles.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -55,6 +60,23 @@ TEST_F(HdQuorelGeometryPrims, ManyKindsSyncAtOnce)
         EXPECT_EQ(hair->positions.size(), 4u);
     EXPECT_EQ(SceneChanges(), 3 * kEach);
     EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(HdQuorelGeometryPrims, WithoutASceneDelegateSyncChangesNothing)
+{
+    const SdfPath id("/World/prim");
+    std::unique_ptr<HdRprim> prims[] = {std::make_unique<HdQuorelPoints>(id), std::make_unique<HdQuorelVolume>(id),
+                                        std::make_unique<HdQuorelHair>(id), std::make_unique<HdQuorelBasisCurves>(id)};
+    for (const std::unique_ptr<HdRprim>& prim : prims) {
+        TfErrorMark errors;
+        HdDirtyBits bits = prim->GetInitialDirtyBitsMask();
+        EXPECT_EQ(bits, ~HdDirtyBits(0));
+        prim->Sync(nullptr, m_delegate->GetRenderParam(), &bits, TfToken("hull"));
+        EXPECT_FALSE(errors.IsClean());
+        errors.Clear();
+        EXPECT_EQ(bits, ~HdDirtyBits(0));
+    }
+    EXPECT_EQ(SceneChanges(), 0);
 }
 
 } // namespace
