@@ -98,12 +98,9 @@ HdQuorelCamera::~HdQuorelCamera()
 
 void HdQuorelCamera::Sync(HdSceneDelegate* sceneDelegate, HdRenderParam* renderParam, HdDirtyBits* dirtyBits)
 {
-    if (!TF_VERIFY(sceneDelegate != nullptr))
+    _outputScene = HdQuorelRenderParam::BeginSync(sceneDelegate, renderParam);
+    if (_outputScene == nullptr)
         return;
-    auto* param = static_cast<HdQuorelRenderParam*>(renderParam);
-    if (!TF_VERIFY(param != nullptr && param->GetOutputScene() != nullptr))
-        return;
-    _outputScene = param->CountSceneChange();
 
     // Hydra's camera clears the bits it reads.
     HdDirtyBits bits = *dirtyBits;

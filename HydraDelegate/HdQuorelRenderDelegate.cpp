@@ -4,6 +4,7 @@
 #include "HydraDelegate/HdQuorelHair.h"
 #include "HydraDelegate/HdQuorelInstancer.h"
 #include "HydraDelegate/HdQuorelLight.h"
+#include "HydraDelegate/HdQuorelMesh.h"
 #include "HydraDelegate/HdQuorelPoints.h"
 #include "HydraDelegate/HdQuorelRenderBuffer.h"
 #include "HydraDelegate/HdQuorelRenderPass.h"
@@ -183,7 +184,7 @@ HdRprim* HdQuorelRenderDelegate::CreateRprim(const TfToken& typeId, const SdfPat
 {
     TfAutoMallocTag tag("hdQuorel", "HdQuorelRenderDelegate::CreateRprim");
     if (typeId == HdPrimTypeTokens->mesh)
-        return nullptr; // meshes are not translated yet
+        return new HdQuorelMesh(rprimId);
     if (typeId == HdPrimTypeTokens->basisCurves)
         return new HdQuorelHair(rprimId);
     if (typeId == HdPrimTypeTokens->points)

@@ -105,8 +105,7 @@ TEST_P(HdQuorelFactoryTable, MakesTheKindOfTheTypeOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Factories, HdQuorelFactoryTable,
     testing::Values(
-        // Geometry is not translated yet: the render index skips the prims.
-        FactoryCase{"Mesh", Kind::Rprim, HdPrimTypeTokens->mesh, false, ""},
+        FactoryCase{"Mesh", Kind::Rprim, HdPrimTypeTokens->mesh, true, ""},
         FactoryCase{"BasisCurves", Kind::Rprim, HdPrimTypeTokens->basisCurves, true, ""},
         FactoryCase{"Points", Kind::Rprim, HdPrimTypeTokens->points, true, ""},
         FactoryCase{"Volume", Kind::Rprim, HdPrimTypeTokens->volume, true, ""},

@@ -376,6 +376,16 @@ void TestSceneDelegate::SetVolumeFields(const SdfPath& id, const HdVolumeFieldDe
     _Get(id).fields = fields;
 }
 
+void TestSceneDelegate::SetMeshTopology(const SdfPath& id, const HdMeshTopology& topology)
+{
+    _Get(id).meshTopology = topology;
+}
+
+void TestSceneDelegate::SetSubdivTags(const SdfPath& id, const PxOsdSubdivTags& tags)
+{
+    _Get(id).subdivTags = tags;
+}
+
 void TestSceneDelegate::SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId,
                                            const VtIntArray& indices)
 {
@@ -426,6 +436,11 @@ void TestSceneDelegate::MarkDirty(const SdfPath& id, HdDirtyBits bits)
 HdMeshTopology TestSceneDelegate::GetMeshTopology(const SdfPath& id)
 {
     return _Get(id).meshTopology;
+}
+
+PxOsdSubdivTags TestSceneDelegate::GetSubdivTags(const SdfPath& id)
+{
+    return _Get(id).subdivTags;
 }
 
 HdBasisCurvesTopology TestSceneDelegate::GetBasisCurvesTopology(const SdfPath& id)

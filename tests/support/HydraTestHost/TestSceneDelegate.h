@@ -17,6 +17,7 @@
 
 #include "pxr/imaging/hd/extComputationContext.h"
 #include "pxr/imaging/hd/sceneDelegate.h"
+#include "pxr/imaging/pxOsd/subdivTags.h"
 
 #include <functional>
 
@@ -83,6 +84,8 @@ public:
     void SetDisplayStyle(const SdfPath& id, const HdDisplayStyle& style);
     void SetBasisCurvesTopology(const SdfPath& id, const HdBasisCurvesTopology& topology);
     void SetVolumeFields(const SdfPath& id, const HdVolumeFieldDescriptorVector& fields);
+    void SetMeshTopology(const SdfPath& id, const HdMeshTopology& topology);
+    void SetSubdivTags(const SdfPath& id, const PxOsdSubdivTags& tags);
     void SetInstanceIndices(const SdfPath& instancerId, const SdfPath& prototypeId, const VtIntArray& indices);
     /// Numbers and ranges are converted to the type UsdImaging gives the
     /// parameter (a double aperture becomes a float, a GfVec2f or GfRange1d
@@ -102,6 +105,7 @@ public:
     using HdSceneDelegate::SampleTransform;
 
     HdMeshTopology GetMeshTopology(const SdfPath& id) override;
+    PxOsdSubdivTags GetSubdivTags(const SdfPath& id) override;
     HdBasisCurvesTopology GetBasisCurvesTopology(const SdfPath& id) override;
     GfRange3d GetExtent(const SdfPath& id) override;
     GfMatrix4d GetTransform(const SdfPath& id) override;
@@ -145,6 +149,7 @@ private:
         Kind kind = Kind::Rprim;
         TfToken type;
         HdMeshTopology meshTopology;
+        PxOsdSubdivTags subdivTags;
         HdBasisCurvesTopology curvesTopology;
         std::map<TfToken, VtValue> values;
         std::map<TfToken, Samples> samples;
