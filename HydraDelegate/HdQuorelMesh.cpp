@@ -224,7 +224,8 @@ void HdQuorelMesh::_GenerateMesh(HdSceneDelegate* sceneDelegate, HdDirtyBits* di
     if (HdChangeTracker::IsTopologyDirty(*dirtyBits, id))
         rebuild |= _SyncTopology(sceneDelegate);
     // After the three above: the store's object keys override what they stored.
-    if (HdChangeTracker::IsAnyPrimvarDirty(*dirtyBits, id) && _primvars.UpdatePrimvarSources(sceneDelegate, id, dirtyBits))
+    if (HdChangeTracker::IsAnyPrimvarDirty(*dirtyBits, id) &&
+        _primvars.UpdatePrimvarSources(sceneDelegate, id, dirtyBits))
         rebuild = true;
 
     if (rebuild) {
@@ -321,7 +322,8 @@ bool HdQuorelMesh::_SyncInstances(HdSceneDelegate* sceneDelegate, HdDirtyBits* d
     const SdfPath& instancerId = GetInstancerId();
     HdInstancer::_SyncInstancerAndParents(index, instancerId);
 
-    auto* instancer = instancerId.IsEmpty() ? nullptr : dynamic_cast<HdQuorelInstancer*>(index.GetInstancer(instancerId));
+    auto* instancer =
+        instancerId.IsEmpty() ? nullptr : dynamic_cast<HdQuorelInstancer*>(index.GetInstancer(instancerId));
     if (instancer == nullptr) {
         // Gathered afresh should an instancer come (back).
         _instancePrimvars = HdQuorelInstancePrimvars();
@@ -634,7 +636,8 @@ void HdQuorelMesh::_FillMaterials(HdSceneDelegate* sceneDelegate, const SdfPath&
     _faceMaterialIndices.assign(numFaces, unassigned);
     size_t remaining = numFaces;
     for (const HdGeomSubset& subset : subsets) {
-        const int slot = static_cast<int>(mesh.AddMaterial(_SlotMaterial(sceneDelegate, subset.materialId, materialId)));
+        OutputSceneMaterial* material = _SlotMaterial(sceneDelegate, subset.materialId, materialId);
+        const int slot = static_cast<int>(mesh.AddMaterial(material));
         for (const int face : subset.indices) {
             const size_t index = static_cast<unsigned int>(face);
             if (!TF_VERIFY(index < numFaces))
