@@ -635,6 +635,8 @@ TEST_F(HdQuorelMeshTest, EqualMeshesShareOneRepresentative)
 
 TEST_F(HdQuorelMeshTest, NewTransformSampleTimesRefileTheItem)
 {
+    // Filed after the first, so it joins the first's group as a member.
+    SyncPrims();
     const SdfPath other("/World/other");
     Scene().AddMesh(other, Strip(2), Scene().Get(kMesh, HdTokens->points).Get<VtVec3fArray>());
     SyncPrims();
