@@ -12,6 +12,7 @@
 
 #include "pxr/imaging/hd/aov.h"
 #include "pxr/imaging/hd/renderBuffer.h"
+#include "pxr/imaging/hd/rprim.h"
 #include "pxr/base/tf/diagnosticMgr.h"
 
 #include <gmock/gmock.h>
@@ -87,10 +88,10 @@ protected:
     }
 
     /// Runs frames, as a host does, while the stand-in renders on its own
-    /// threads: the render must converge on the environment (nothing is
-    /// hit). A change the commit gate held back is sent in the first frame
-    /// after the renderer finished the one before it.
-    void ExpectTheRenderConvergesOnTheEnvironment()
+    /// threads: the render must converge on the built-in scene. A change the
+    /// commit gate held back is sent in the first frame after the renderer
+    /// finished the one before it.
+    void ExpectTheRenderConvergesOnTheScene()
     {
         for (int frame = 0; frame < 4 && !IsConverged(); ++frame) {
             // A safety limit, not a measurement.
@@ -98,9 +99,20 @@ protected:
             RunFrame();
         }
         EXPECT_TRUE(IsConverged());
-        EXPECT_THAT(Read<float>(m_depth), testing::Each(1.0f));
-        EXPECT_THAT(Read<int32_t>(m_primId), testing::Each(-1));
+        ExpectTheSceneIsDrawn();
     }
+    /// The ground and every box are hit, and the sky above them is not.
+    void ExpectTheSceneIsDrawn()
+    {
+        const std::vector<int32_t> ids = Read<int32_t>(m_primId);
+        EXPECT_THAT(ids, testing::Contains(PrimId(TestBuiltInScene::Ground()))) << "the ground";
+        for (const SdfPath& box : TestBuiltInScene::Boxes())
+            EXPECT_THAT(ids, testing::Contains(PrimId(box))) << box;
+        EXPECT_THAT(ids, testing::Contains(-1)) << "the sky";
+        EXPECT_THAT(Read<float>(m_depth), testing::Contains(testing::Lt(1.0f)));
+    }
+    /// The id the rprim's pixels carry.
+    int32_t PrimId(const SdfPath& id) { return Index().GetRprim(id)->GetPrimId(); }
 
     OutputScene& Output()
     {

@@ -267,7 +267,7 @@ TEST_F(HdQuorelBoundBuffers, BuffersChangeAndGoWhileTheRendererDeliversIntoThem)
         }
         RunFrame();
     }
-    ExpectTheRenderConvergesOnTheEnvironment();
+    ExpectTheRenderConvergesOnTheScene();
 }
 
 } // namespace

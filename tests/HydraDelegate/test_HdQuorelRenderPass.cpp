@@ -62,13 +62,11 @@ TEST_F(HdQuorelFrame, TheBuffersFillAndConvergeWithTheFinalImage)
     EXPECT_FALSE(IsConverged());
     ExpectBuffersConverged(false);
 
-    // Only the environment is drawn: nothing is hit.
+    // The first image: the boxes on the ground under the sky.
     Render(1);
     RunFrame();
     EXPECT_FALSE(IsConverged());
-    EXPECT_THAT(Read<float>(m_depth), Each(1.0f));
-    for (const SdfPath& id : {m_primId, m_instanceId, m_elementId})
-        EXPECT_THAT(Read<int32_t>(id), Each(-1)) << id;
+    ExpectTheSceneIsDrawn();
 
     EXPECT_EQ(Render(1000), 128u) << "the default samples";
     RunFrame();
@@ -198,7 +196,7 @@ TEST_F(HdQuorelFrame, TheRendererConvergesOnItsOwnThreads)
     Quorel::Testing::setEngineMode(Quorel::Testing::EngineMode::Running);
     BindViewerBuffers();
     RunFrame();
-    ExpectTheRenderConvergesOnTheEnvironment();
+    ExpectTheRenderConvergesOnTheScene();
 }
 
 } // namespace

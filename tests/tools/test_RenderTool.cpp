@@ -61,9 +61,9 @@ bool Uniform(const Image& image, uint8_t value)
            std::all_of(image.rgb.begin(), image.rgb.end(), [value](uint8_t v) { return v == value; });
 }
 
-// The three images in `folder`, each printed by the tool and 64 x 48: no
-// geometry is hit yet, so depth is far and no prim is seen everywhere.
-void ExpectTheEnvironment(const ToolRun& run, const std::string& folder)
+// The three images in `folder`, each printed by the tool and 64 x 48, and
+// the scene's meshes in them: near depths and prims seen.
+void ExpectTheScene(const ToolRun& run, const std::string& folder)
 {
     for (const char* name : {"beauty.png", "depth.png", "primId.png"}) {
         const std::string path = folder + "/" + name;
@@ -72,8 +72,10 @@ void ExpectTheEnvironment(const ToolRun& run, const std::string& folder)
         EXPECT_EQ(image.width, 64) << name;
         EXPECT_EQ(image.height, 48) << name;
     }
-    EXPECT_TRUE(Uniform(ReadPng(folder + "/depth.png"), 255)) << "far everywhere";
-    EXPECT_TRUE(Uniform(ReadPng(folder + "/primId.png"), 0)) << "no prim";
+    const Image depth = ReadPng(folder + "/depth.png");
+    EXPECT_FALSE(depth.rgb.empty() || Uniform(depth, 255)) << "something is near";
+    const Image primId = ReadPng(folder + "/primId.png");
+    EXPECT_FALSE(primId.rgb.empty() || Uniform(primId, 0)) << "a prim is seen";
 }
 
 TEST(RenderTool, RendersTheBuiltInSceneUntilItConvergesAndWritesThreeImages)
@@ -82,7 +84,7 @@ TEST(RenderTool, RendersTheBuiltInSceneUntilItConvergesAndWritesThreeImages)
     const ToolRun run = RenderTool("--width 64 --height 48 --out '" + folder.Path() + "/images'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("100.0 %"));
-    ExpectTheEnvironment(run, folder.Path() + "/images");
+    ExpectTheScene(run, folder.Path() + "/images");
 }
 
 TEST(RenderTool, ARenderPastItsTimeFailsWithAMessage)
@@ -122,7 +124,7 @@ TEST(RenderTool, RendersAStageThroughUsdImaging)
     const ToolRun run = RenderTool(std::string("--width 64 --height 48 --stage '") + HDQUOREL_TEST_STAGE + "' --out '" +
                                folder.Path() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
-    ExpectTheEnvironment(run, folder.Path());
+    ExpectTheScene(run, folder.Path());
 
     const ToolRun named = RenderTool(std::string("--width 64 --height 48 --stage '") + HDQUOREL_TEST_STAGE +
                                  "' --camera /World/camera --out '" + folder.Path() + "'");
