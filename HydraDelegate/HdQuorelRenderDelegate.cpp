@@ -4,6 +4,7 @@
 #include "HydraDelegate/HdQuorelHair.h"
 #include "HydraDelegate/HdQuorelInstancer.h"
 #include "HydraDelegate/HdQuorelLight.h"
+#include "HydraDelegate/HdQuorelMaterial.h"
 #include "HydraDelegate/HdQuorelMesh.h"
 #include "HydraDelegate/HdQuorelPoints.h"
 #include "HydraDelegate/HdQuorelRenderBuffer.h"
@@ -24,6 +25,7 @@ PXR_NAMESPACE_OPEN_SCOPE
 
 TF_DEFINE_PRIVATE_TOKENS(_tokens,
     (Quorel)
+    (mtlx)
     (openvdbAsset)
     (bprimHoudiniFieldAsset)
 );
@@ -205,7 +207,7 @@ HdSprim* HdQuorelRenderDelegate::_NewSprim(const TfToken& typeId, const SdfPath&
     if (typeId == HdPrimTypeTokens->camera)
         return new HdQuorelCamera(sprimId);
     if (typeId == HdPrimTypeTokens->material)
-        return nullptr; // materials are not translated yet
+        return new HdQuorelMaterial(sprimId);
     if (typeId == HdPrimTypeTokens->drawTarget || typeId == HdPrimTypeTokens->coordSys ||
         (!fallback && typeId == HdPrimTypeTokens->simpleLight)) {
         return nullptr; // the host's own kinds, which this renderer has no use for
@@ -280,7 +282,7 @@ TfToken HdQuorelRenderDelegate::GetMaterialBindingPurpose() const
 
 TfTokenVector HdQuorelRenderDelegate::GetMaterialRenderContexts() const
 {
-    return {_tokens->Quorel};
+    return {_tokens->Quorel, _tokens->mtlx};
 }
 
 TfTokenVector HdQuorelRenderDelegate::GetShaderSourceTypes() const

@@ -150,7 +150,8 @@ public:
 
     /// Hydra's "full" purpose.
     TfToken GetMaterialBindingPurpose() const override;
-    /// The renderer's own material context, "Quorel".
+    /// The renderer's own material context, "Quorel", then "mtlx", so that
+    /// networks authored on MaterialX outputs reach the material prim.
     TfTokenVector GetMaterialRenderContexts() const override;
     /// None.
     TfTokenVector GetShaderSourceTypes() const override;

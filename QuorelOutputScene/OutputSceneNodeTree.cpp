@@ -706,6 +706,9 @@ void OutputSceneNodePrototype::BuildNode(ApiNode*& node, Quorel::ApiNodeGraph& g
     // A node nothing reads would only cost the renderer; render targets are
     // read by the engine itself.
     if (m_outputs.empty() && m_nodeType != Quorel::NT_RENDERTARGET) return;
+    // Typeless prototypes (switches, selectors) forward their selected input
+    // and are no renderer node: the SDK would refuse one.
+    if (m_nodeType == Quorel::NT_UNKNOWN) return;
     node = ApiNode::create(m_nodeType, graph, true);
     if (node == nullptr) return;
     if (!m_name.empty()) node->setName(fileNameFromFilePath(m_name).c_str());

@@ -213,8 +213,8 @@ public:
 
     /// Makes the prototype's SDK node into `node`, destroying any node there
     /// first. Nothing while the SDK is not started; no node for a prototype
-    /// without links (but for a render target) or when the SDK refuses it.
-    /// Writes OSL code, then values, then dynamic values; with neither
+    /// without links (but for a render target), for a typeless one (a switch)
+    /// or when the SDK refuses it. Writes OSL code, then values, then dynamic values; with neither
     /// `evaluate` nor the prototype's own flag the node is evaluated once.
     void BuildNode(Quorel::ApiNode*& node, Quorel::ApiNodeGraph& graph, OutputScene* scene, bool evaluate) const;
     /// Connects this prototype's node in `list` to each link's target node in

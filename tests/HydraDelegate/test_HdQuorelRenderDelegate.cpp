@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryCase{"UnknownRprim", Kind::Rprim, TfToken("cube"), false, "Unknown Rprim Type cube"},
         FactoryCase{"Camera", Kind::Sprim, HdPrimTypeTokens->camera, true, ""},
         FactoryCase{"ExtComputation", Kind::Sprim, HdPrimTypeTokens->extComputation, true, ""},
-        FactoryCase{"Material", Kind::Sprim, HdPrimTypeTokens->material, false, ""},
+        FactoryCase{"Material", Kind::Sprim, HdPrimTypeTokens->material, true, ""},
+        FactoryCase{"FallbackMaterial", Kind::FallbackSprim, HdPrimTypeTokens->material, true, ""},
         FactoryCase{"RectLight", Kind::Sprim, HdPrimTypeTokens->rectLight, true, ""},
         FactoryCase{"DiskLight", Kind::Sprim, HdPrimTypeTokens->diskLight, true, ""},
         FactoryCase{"CylinderLight", Kind::Sprim, HdPrimTypeTokens->cylinderLight, true, ""},
@@ -194,7 +195,7 @@ TEST_F(HdQuorelRenderDelegateTest, AnswersTheHostsQuestions)
     HdQuorelRenderDelegate delegate(settings);
 
     EXPECT_EQ(delegate.GetMaterialBindingPurpose(), HdTokens->full);
-    EXPECT_EQ(delegate.GetMaterialRenderContexts(), TfTokenVector{TfToken("Quorel")});
+    EXPECT_EQ(delegate.GetMaterialRenderContexts(), (TfTokenVector{TfToken("Quorel"), TfToken("mtlx")}));
     EXPECT_TRUE(delegate.GetShaderSourceTypes().empty());
     EXPECT_TRUE(delegate.GetRenderSettingDescriptors().empty());
     // Without descriptors the map holds just what the host set.

@@ -240,6 +240,11 @@ void TestSceneDelegate::AddMaterial(const SdfPath& id, const VtValue& resource)
     GetRenderIndex().InsertSprim(HdPrimTypeTokens->material, this, id);
 }
 
+void TestSceneDelegate::SetMaterialResource(const SdfPath& id, const VtValue& resource)
+{
+    _Get(id).materialResource = resource;
+}
+
 void TestSceneDelegate::AddRenderBuffer(const SdfPath& id, const HdRenderBufferDescriptor& descriptor)
 {
     _Add(id, Kind::Bprim, HdPrimTypeTokens->renderBuffer).bufferDescriptor = descriptor;

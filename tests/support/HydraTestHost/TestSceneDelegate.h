@@ -93,6 +93,8 @@ public:
     void SetCameraParam(const SdfPath& id, const TfToken& name, const VtValue& value);
     void SetLightParam(const SdfPath& id, const TfToken& name, const VtValue& value);
     void SetRenderBufferDescriptor(const SdfPath& id, const HdRenderBufferDescriptor& descriptor);
+    /// What GetMaterialResource answers for material \p id from now on.
+    void SetMaterialResource(const SdfPath& id, const VtValue& resource);
 
     /// Marks \p bits on the prim in the change tracker, whatever kind it is.
     void MarkDirty(const SdfPath& id, HdDirtyBits bits);
