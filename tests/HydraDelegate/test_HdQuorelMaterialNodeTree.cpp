@@ -134,6 +134,29 @@ TEST_F(NodeTreeTest, RendererNetworksBecomeNodeTrees)
              EXPECT_EQ(MaterialTest::PinFloatsIx(gradient, first + 3), (std::vector<float>{0, 0, 1}));
              EXPECT_EQ(MaterialTest::PinFloats(gradient, P_GRADIENT_INTERP_TYPE).size(), 1u);
          }},
+        {"a volume ramp feeds the root's medium with its inner colour as a float value",
+         {},
+         Network({Node(kGradient, "quorel::NT_VOLUME_RAMP",
+                       {{TfToken("quorel_gradient"), VtValue(3)},
+                        {TfToken("quorel_gradient_keys"), VtValue(VtArray<float>{0.0f, 0.5f, 1.0f})},
+                        {TfToken("quorel_gradient_values"),
+                         VtValue(VtArray<GfVec3f>{GfVec3f(0), GfVec3f(0, 1, 0), GfVec3f(1)})}}),
+                  Node("/Looks/Net/Medium", "quorel::NT_MED_VOLUME"), Root()},
+                 {Link(kGradient, "out", "/Looks/Net/Medium", "absorptionRamp"),
+                  IntoRoot("/Looks/Net/Medium", "medium")}),
+         "",
+         [](NodeTreeTest& t) {
+             const ApiNode* medium = t.Output()->GetMediumNode();
+             ASSERT_NE(medium, nullptr);
+             EXPECT_EQ(medium->type(), NT_MED_VOLUME);
+             const ApiNode* ramp = medium->connectedNode(P_ABSORPTION_RAMP);
+             ASSERT_NE(ramp, nullptr);
+             EXPECT_EQ(Testing::attribute(ramp, A_NUM_CONTROLPOINTS)->get<int>(), 1);
+             const uint32_t first = ramp->staticPinCount();
+             EXPECT_EQ(MaterialTest::PinFloatsIx(ramp, first), std::vector<float>{0.5f});
+             EXPECT_EQ(MaterialTest::PinFloatsIx(ramp, first + 1), (std::vector<float>{0, 1, 0}));
+             EXPECT_EQ(t.Output()->GetMaterialNode(), nullptr);
+         }},
         {"an authored interpolation wins over the basis",
          {},
          Fed({Gradient(With(With(FourKeys(), "gradientInterpolationType", VtValue(std::string("1"))),
