@@ -2,6 +2,8 @@
 
 #include "pxr/base/gf/vec3f.h"
 #include "pxr/base/gf/vec4f.h"
+#include "pxr/imaging/hd/changeTracker.h"
+#include "pxr/base/tf/errorMark.h"
 #include "pxr/usd/sdf/assetPath.h"
 
 #include <atomic>
@@ -151,6 +153,34 @@ TEST_F(MaterialTest, ResourcesThatAreNoNetworkOrHoldNoSurfaceLeaveOrRemoveTheMat
     // A resource that is no network map takes the material away.
     EXPECT_EQ(Sync(VtValue(42)), "");
     EXPECT_EQ(Output(), nullptr);
+}
+
+TEST_F(MaterialTest, SyncTranslatesOnlyForParameterOrResourceBitsAndNeedsASceneDelegate)
+{
+    Sync(Network({Node(kSurface, "UsdPreviewSurface")}));
+    OutputSceneMaterial* first = Output();
+    HdRenderParam* param = m_delegate->GetRenderParam();
+    const int changes = SceneChanges();
+
+    HdDirtyBits bits = HdChangeTracker::DirtyVisibility;
+    Prim()->Sync(&Scene(), param, &bits);
+    EXPECT_EQ(bits, HdDirtyBits(HdChangeTracker::DirtyVisibility));
+    EXPECT_EQ(SceneChanges(), changes);
+
+    bits = HdMaterial::DirtyParams;
+    {
+        TfErrorMark mark;
+        Prim()->Sync(nullptr, param, &bits);
+        EXPECT_FALSE(mark.IsClean());
+        mark.Clear();
+    }
+    EXPECT_EQ(bits, HdDirtyBits(HdMaterial::DirtyParams));
+    EXPECT_EQ(SceneChanges(), changes);
+
+    Prim()->Sync(&Scene(), param, &bits);
+    EXPECT_EQ(bits, HdDirtyBits(HdChangeTracker::Clean));
+    EXPECT_EQ(SceneChanges(), changes + 1);
+    EXPECT_EQ(Output(), first);
 }
 
 TEST_F(MaterialTest, AMaterialOfAnotherKindIsReplacedAndTheSameKindRefilledInPlace)
