@@ -24,6 +24,8 @@
 
 #include "Quorel/QuorelEnums.h"
 
+#include <string>
+
 class OutputScene;
 class OutputSceneMaterial;
 class OutputSceneNodeTreeMaterial;

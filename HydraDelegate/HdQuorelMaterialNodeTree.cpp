@@ -53,9 +53,9 @@ std::string TextOf(const VtValue& value)
     return value.GetTypeName();
 }
 
-// Files a reused node-tree material again, or makes a new one of `Kind`
-// (`created`). A material of any other kind, a render target for a node
-// tree too, is removed.
+// The caller's material when it is of `Kind`, marked dirty (and emptied
+// with `clear`) before it is refilled; else a new one (`created`), after
+// the caller's is removed. A render target never counts as a node tree.
 template <class Kind>
 Kind* TreeMaterial(OutputSceneMaterial*& material, OutputScene* scene, bool clear, bool& created)
 {
