@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <unordered_set>
 
 namespace Quorel::Internal {
 namespace {
@@ -342,16 +343,16 @@ void GraphStore::placeAtPin(ApiNode* node, uint32_t index, ApiNode* target, bool
 
 bool GraphStore::reaches(const ApiNode* from, const ApiNode* target)
 {
+    // A set, not a list: a render target's walk meets every node of the scene.
     std::vector<const ApiNode*> pending{from};
-    std::vector<const ApiNode*> seen;
+    std::unordered_set<const ApiNode*> seen;
     while (!pending.empty()) {
         const ApiNode* current = pending.back();
         pending.pop_back();
         if (current == target)
             return true;
-        if (std::find(seen.begin(), seen.end(), current) != seen.end())
+        if (!seen.insert(current).second)
             continue;
-        seen.push_back(current);
         if (const ItemState* state = find(current))
             for (const PinSlot& pin : state->pins)
                 if (pin.node)
