@@ -1,5 +1,6 @@
 #include "HydraDelegate/HdQuorelGeometryPrim.h"
 
+#include "HydraDelegate/HdQuorelMaterial.h"
 #include "HydraDelegate/HdQuorelRenderParam.h"
 #include "QuorelOutputScene/OutputScene.h"
 #include "Scene/SceneMesh.h"
@@ -124,11 +125,13 @@ template <class Base>
 OutputSceneMaterial* HdQuorelGeometryPrim<Base>::_BoundMaterial(HdSceneDelegate* sceneDelegate,
                                                                 const SdfPath& materialId, bool& found)
 {
-    found = !materialId.IsEmpty() &&
-            sceneDelegate->GetRenderIndex().GetSprim(HdPrimTypeTokens->material, materialId) != nullptr;
-    // The delegate makes no material prims of its own yet, so none has built
-    // an output material.
-    return nullptr;
+    HdSprim* sprim = materialId.IsEmpty()
+        ? nullptr
+        : sceneDelegate->GetRenderIndex().GetSprim(HdPrimTypeTokens->material, materialId);
+    found = sprim != nullptr;
+    // Material prims sync before rprims, so the pointer read here is settled.
+    const auto* prim = dynamic_cast<const HdQuorelMaterial*>(sprim);
+    return prim ? prim->GetOutputMaterial() : nullptr;
 }
 
 template <class Base>

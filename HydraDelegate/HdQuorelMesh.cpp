@@ -1,5 +1,6 @@
 #include "HydraDelegate/HdQuorelMesh.h"
 
+#include "HydraDelegate/HdQuorelMaterial.h"
 #include "HydraDelegate/HdQuorelRenderParam.h"
 #include "QuorelOutputScene/OutputScene.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
@@ -601,11 +602,12 @@ void HdQuorelMesh::_LendData(const _Counts& counts)
 
 OutputSceneMaterial* HdQuorelMesh::_Material(HdSceneDelegate* sceneDelegate, const SdfPath& materialId)
 {
-    // Material prims build no output material yet, so every slot falls back
-    // to the mesh's own.
-    (void)sceneDelegate;
-    (void)materialId;
-    return nullptr;
+    if (materialId.IsEmpty())
+        return nullptr;
+    // Material prims sync before rprims, so the pointer read here is settled.
+    const auto* prim = dynamic_cast<const HdQuorelMaterial*>(
+        sceneDelegate->GetRenderIndex().GetSprim(HdPrimTypeTokens->material, materialId));
+    return prim ? prim->GetOutputMaterial() : nullptr;
 }
 
 OutputSceneMaterial* HdQuorelMesh::_SlotMaterial(HdSceneDelegate* sceneDelegate, const SdfPath& first,
