@@ -5,8 +5,10 @@
 #include "HydraDelegate/HdQuorelMesh.h"
 
 #include "HydraDelegate/GeometryPrimTest.h"
+#include "HydraDelegate/HdQuorelMaterial.h"
 #include "QuorelOutputScene/OutputScene.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
+#include "support/HydraTestHost/TestWholeScene.h"
 
 #include "pxr/base/gf/vec2f.h"
 
@@ -351,6 +353,26 @@ TEST_F(HdQuorelMeshTest, AnUnchangedPrimvarKeepsItsArrayAndAChangedOneIsLentAnew
     EXPECT_EQ(item.positions[3], Vec3(1, 1, 7));
     EXPECT_EQ(item.normals.data(), normals);
     EXPECT_NE(item.materials[0], slot);
+}
+
+TEST_F(HdQuorelMeshTest, ASlotTakesTheMaterialItsMaterialPrimBuilt)
+{
+    const SdfPath red("/World/looks/red");
+    Scene().AddMaterial(red, TestWholeScene::PreviewSurface(GfVec3f(1, 0, 0)));
+    Scene().SetMaterialId(kMesh, red);
+    SyncPrims();
+    const auto* prim = dynamic_cast<const HdQuorelMaterial*>(Index().GetSprim(HdPrimTypeTokens->material, red));
+    ASSERT_NE(prim, nullptr);
+    ASSERT_NE(prim->GetOutputMaterial(), nullptr);
+    ASSERT_EQ(Item().materials.size(), 1u);
+    EXPECT_EQ(Item().materials[0], prim->GetOutputMaterial());
+
+    // A binding without a material prim falls back to the mesh's default.
+    Scene().SetMaterialId(kMesh, SdfPath("/World/looks/none"));
+    Resync(HdChangeTracker::DirtyMaterialId);
+    ASSERT_EQ(Item().materials.size(), 1u);
+    EXPECT_NE(Item().materials[0], prim->GetOutputMaterial());
+    EXPECT_EQ(Item().materials[0], Item().GetDefaultMaterial());
 }
 
 TEST_F(HdQuorelMeshTest, PointsSampledOverTheShutterGiveOpenAndClosePositions)

@@ -1,8 +1,10 @@
 // Points through the test host: one particles item per prim, its positions,
 // widths and colours by size and type, its refills and its clean bits.
 
+#include "HydraDelegate/HdQuorelMaterial.h"
 #include "HydraDelegate/HydraPrimTest.h"
 #include "QuorelOutputScene/OutputSceneParticles.h"
+#include "support/HydraTestHost/TestWholeScene.h"
 
 #include "pxr/base/gf/vec3d.h"
 
@@ -120,7 +122,18 @@ TEST_F(HdQuorelPointsTest, MaterialAndTransformEditsKeepTheItem)
     SyncPrims();
     EXPECT_EQ(Particles(), particles);
     EXPECT_EQ(particles->positions.size(), 1000u);
-    EXPECT_EQ(particles->material, nullptr);
+    EXPECT_EQ(particles->material, nullptr) << "no material prim there";
+
+    // Bound to a material prim: the points take the material it built.
+    const SdfPath red("/World/looks/red");
+    Scene().AddMaterial(red, TestWholeScene::PreviewSurface(GfVec3f(1, 0, 0)));
+    Scene().SetMaterialId(kPoints, red);
+    Scene().MarkDirty(kPoints, HdChangeTracker::DirtyMaterialId);
+    SyncPrims();
+    const auto* prim = dynamic_cast<const HdQuorelMaterial*>(Index().GetSprim(HdPrimTypeTokens->material, red));
+    ASSERT_NE(prim, nullptr);
+    EXPECT_NE(prim->GetOutputMaterial(), nullptr);
+    EXPECT_EQ(Particles()->material, prim->GetOutputMaterial());
 
     const GfMatrix4d moved = GfMatrix4d(1.0).SetTranslate(GfVec3d(0, 2, 0));
     Scene().SetTransform(kPoints, moved);
