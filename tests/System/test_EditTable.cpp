@@ -105,16 +105,20 @@ const EditRow kRows[] = {
          Dirty(t, W::red, HdMaterial::DirtyResource);
      },
      [](EditTable& t, const Frame& before, const Frame& after) -> std::set<int32_t> {
-         const int32_t quad = t.Id(W::quad);
+         const int32_t quad = t.Id(W::quad), a = t.Id(W::copyA), b = t.Id(W::copyB);
          EXPECT_EQ(after.PixelsOf(quad), before.PixelsOf(quad));
          EXPECT_GT(before.MeanColor(quad)[0], 2.0f * before.MeanColor(quad)[1]);
          EXPECT_GT(after.MeanColor(quad)[1], 2.0f * after.MeanColor(quad)[0]) << "green now";
-         // The copies bind the same material: they follow it.
-         const int32_t copies = before.PixelsOf(t.Id(W::copyA)).empty() ? t.Id(W::copyB) : t.Id(W::copyA);
-         EXPECT_GT(after.MeanColor(copies)[1], 2.0f * after.MeanColor(copies)[0]);
-         EXPECT_EQ(after.primId, before.primId);
+         // The copies bind the same material and follow it, drawn once where
+         // they were; their group may have handed the representative's role
+         // (and the id they show) from one to the other.
+         const auto copies = [&](const Frame& f) { return f.PixelsOf(f.PixelsOf(a).empty() ? b : a); };
+         EXPECT_TRUE(after.PixelsOf(a).empty() || after.PixelsOf(b).empty());
+         EXPECT_EQ(copies(after), copies(before));
+         const int32_t shown = after.PixelsOf(a).empty() ? b : a;
+         EXPECT_GT(after.MeanColor(shown)[1], 2.0f * after.MeanColor(shown)[0]);
          EXPECT_EQ(after.depth, before.depth);
-         return {};
+         return {a, b};
      }},
     {"SwapItsMaterial",
      [](EditTable& t) {
