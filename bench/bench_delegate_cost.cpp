@@ -4,16 +4,18 @@
 // is not timed:
 //
 // - one mesh of 1,000,000 quads with normals, UVs and display colour: first
-//   SyncAll, goal at most 2 times the minimal delegate's; peak heap of the
-//   whole case (scene, SyncAll and the first frame), goal at most 1.2 times
-//   the minimal delegate's (the arrays are borrowed, not copied);
+//   SyncAll, goal at most 2 times the minimal delegate's; peak heap through
+//   the SyncAll and through the first frame (which builds the renderer's
+//   mesh node; the SDK keeps its own copy), goal at most 1.2 times the
+//   minimal delegate's (the arrays are borrowed, not copied);
 // - 10,000 equal meshes, not instanced: first SyncAll, goal at most 1.5
 //   times; after the first frame the renderer's graph holds one mesh node;
 // - an instancer of 100,000 coloured instances of a cube: first SyncAll,
 //   goal at most 3 times;
 // - a transform edit of one mesh among 10,000 distinct ones: the next
 //   frame's sync and render update against the first SyncAll of the same
-//   scene, goal at most 0.01 (the cost follows the change, not the scene).
+//   scene, goal at most 0.01 (the cost follows the change, not the scene),
+//   and the sync alone against the same.
 //
 // Each measurement keeps its fastest iteration (on a shared machine, the
 // least disturbed one); the ratios of the run are printed at the end. The
@@ -319,6 +321,7 @@ void BM_FirstSyncAll(benchmark::State& state)
         const double sync = Seconds([&] { host.runner->SyncAll(); });
         state.SetIterationTime(sync);
         gResults.Keep(gResults.seconds, Name("sync", c, kind), sync);
+        gResults.Keep(gResults.bytes, Name("peak sync", c, kind), double(gPeak.load() - before));
         host.runner->RunFrame();
         gResults.Keep(gResults.bytes, Name("peak", c, kind), double(gPeak.load() - before));
         if (kind == Delegate::Ours && c == Case::EqualMeshes && MeshNodes() != 1)
@@ -328,7 +331,11 @@ void BM_FirstSyncAll(benchmark::State& state)
             host.runner->GetSceneDelegate().SetTransform(SdfPath("/cubes/cube5000"), Translation(0, 0, -10));
             host.runner->GetSceneDelegate().MarkDirty(SdfPath("/cubes/cube5000"), HdChangeTracker::DirtyTransform);
             const uint64_t committed = Quorel::Testing::committedChangeLevel();
-            gResults.Keep(gResults.seconds, "edit frame", Seconds([&] { host.runner->RunFrame(); }));
+            // The frame's sync, then the rest of it (the render update).
+            const double editSync = Seconds([&] { host.runner->SyncAll(); });
+            const double editUpdate = Seconds([&] { host.runner->RunFrame(); });
+            gResults.Keep(gResults.seconds, "edit frame", editSync + editUpdate);
+            gResults.Keep(gResults.seconds, "edit sync", editSync);
             if (Quorel::Testing::committedChangeLevel() == committed)
                 state.SkipWithError("the transform edit was not committed");
         }
@@ -372,6 +379,11 @@ int main(int argc, char** argv)
     PrintRatio("transform edit among 10k distinct meshes: next frame / first SyncAll",
                gResults.Find(gResults.seconds, "edit frame"),
                gResults.Find(gResults.seconds, Name("sync", Case::DistinctMeshes, Delegate::Ours)), 0.01);
+    PrintRatio("  of which its sync: edit SyncAll / first SyncAll", gResults.Find(gResults.seconds, "edit sync"),
+               gResults.Find(gResults.seconds, Name("sync", Case::DistinctMeshes, Delegate::Ours)), 0.01);
+    PrintRatio("peak heap, 1M quads (scene and SyncAll): ours / minimal",
+               gResults.Find(gResults.bytes, Name("peak sync", Case::Quads, Delegate::Ours)),
+               gResults.Find(gResults.bytes, Name("peak sync", Case::Quads, Delegate::Minimal)), 1.2);
     PrintRatio("peak heap, 1M quads (scene, SyncAll, first frame): ours / minimal",
                gResults.Find(gResults.bytes, Name("peak", Case::Quads, Delegate::Ours)),
                gResults.Find(gResults.bytes, Name("peak", Case::Quads, Delegate::Minimal)), 1.2);
