@@ -61,8 +61,8 @@ bool Uniform(const Image& image, uint8_t value)
            std::all_of(image.rgb.begin(), image.rgb.end(), [value](uint8_t v) { return v == value; });
 }
 
-// The three images in `folder`, each printed by the tool and 64 x 48, and
-// the scene's meshes in them: near depths and prims seen.
+// The three images in `folder`, each printed by the tool and 64 x 48, show
+// the scene before the environment: something near, of some prim.
 void ExpectTheScene(const ToolRun& run, const std::string& folder)
 {
     for (const char* name : {"beauty.png", "depth.png", "primId.png"}) {
@@ -72,10 +72,12 @@ void ExpectTheScene(const ToolRun& run, const std::string& folder)
         EXPECT_EQ(image.width, 64) << name;
         EXPECT_EQ(image.height, 48) << name;
     }
+    const Image beauty = ReadPng(folder + "/beauty.png");
+    EXPECT_FALSE(Uniform(beauty, 0)) << "the lit scene";
     const Image depth = ReadPng(folder + "/depth.png");
-    EXPECT_FALSE(depth.rgb.empty() || Uniform(depth, 255)) << "something is near";
+    EXPECT_FALSE(depth.rgb.empty() || Uniform(depth, 255)) << "something nearer than the far plane";
     const Image primId = ReadPng(folder + "/primId.png");
-    EXPECT_FALSE(primId.rgb.empty() || Uniform(primId, 0)) << "a prim is seen";
+    EXPECT_FALSE(primId.rgb.empty() || Uniform(primId, 0)) << "some prim";
 }
 
 TEST(RenderTool, RendersTheBuiltInSceneUntilItConvergesAndWritesThreeImages)

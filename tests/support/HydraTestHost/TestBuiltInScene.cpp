@@ -4,6 +4,7 @@
 #include "pxr/base/gf/rotation.h"
 #include "pxr/base/gf/vec3d.h"
 #include "pxr/base/gf/vec3f.h"
+#include "pxr/imaging/hd/basisCurvesTopology.h"
 #include "pxr/imaging/hd/light.h"
 #include "pxr/imaging/hd/meshTopology.h"
 #include "pxr/imaging/hd/tokens.h"
@@ -60,6 +61,30 @@ const SdfPath& TestBuiltInScene::Light()
     return path;
 }
 
+const SdfPath& TestBuiltInScene::Sky()
+{
+    static const SdfPath path("/BuiltIn/sky");
+    return path;
+}
+
+const SdfPath& TestBuiltInScene::Balls()
+{
+    static const SdfPath path("/BuiltIn/balls");
+    return path;
+}
+
+const SdfPath& TestBuiltInScene::Wire()
+{
+    static const SdfPath path("/BuiltIn/wire");
+    return path;
+}
+
+const SdfPath& TestBuiltInScene::Instancer()
+{
+    static const SdfPath path("/BuiltIn/instancer");
+    return path;
+}
+
 void TestBuiltInScene::Add(TestSceneDelegate& scene)
 {
     scene.AddMesh(Ground(), Topology({4}, {0, 1, 2, 3}),
@@ -69,6 +94,24 @@ void TestBuiltInScene::Add(TestSceneDelegate& scene)
     for (size_t i = 0; i < Boxes().size(); ++i)
         scene.AddMesh(Boxes()[i], BoxTopology(), BoxPoints(x[i], 0.0f, sizes[i]));
 
+    scene.AddPoints(Balls(), {GfVec3f(-1.0f, 0.2f, 1.5f), GfVec3f(0.0f, 0.2f, 1.5f), GfVec3f(1.0f, 0.2f, 1.5f)});
+    scene.SetPrimvar(Balls(), HdTokens->widths, HdInterpolationConstant, VtValue(VtFloatArray{0.4f}));
+    scene.SetPrimvar(Balls(), HdTokens->displayColor, HdInterpolationConstant,
+                     VtValue(VtVec3fArray{GfVec3f(0.8f, 0.3f, 0.2f)}), HdPrimvarRoleTokens->color);
+
+    scene.AddBasisCurves(Wire(),
+                         HdBasisCurvesTopology(HdTokens->linear, HdTokens->bezier, HdTokens->nonperiodic,
+                                               VtIntArray{2}, VtIntArray()),
+                         {GfVec3f(-3.0f, 2.2f, 0.0f), GfVec3f(3.0f, 2.2f, 0.0f)});
+    scene.SetPrimvar(Wire(), HdTokens->widths, HdInterpolationConstant, VtValue(VtFloatArray{0.1f}));
+
+    const SdfPath cube = Instancer().AppendChild(TfToken("cube"));
+    scene.AddMesh(cube, BoxTopology(), BoxPoints(0.0f, 0.0f, 0.5f));
+    scene.AddInstancer(Instancer(), {cube});
+    scene.SetPrimvar(Instancer(), HdInstancerTokens->instanceTranslations, HdInterpolationInstance,
+                     VtValue(VtVec3fArray{GfVec3f(-3.5f, 0, 0.5f), GfVec3f(3.5f, 0, 0.5f)}));
+    scene.SetInstanceIndices(Instancer(), cube, VtIntArray{0, 1});
+
     scene.AddCamera(Camera());
     GfMatrix4d camera(1.0);
     camera.SetRotate(GfRotation(GfVec3d(1, 0, 0), -12.0));
@@ -76,11 +119,16 @@ void TestBuiltInScene::Add(TestSceneDelegate& scene)
     scene.SetTransform(Camera(), camera);
 
     scene.AddLight(HdPrimTypeTokens->distantLight, Light());
-    scene.SetLightParam(Light(), HdLightTokens->intensity, VtValue(3.0f));
+    // The host's default sun: a distant light's intensity is spread over its angle.
+    scene.SetLightParam(Light(), HdLightTokens->intensity, VtValue(50000.0f));
     scene.SetLightParam(Light(), HdLightTokens->angle, VtValue(0.53f));
     GfMatrix4d light(1.0);
     light.SetRotate(GfRotation(GfVec3d(1, 0, 0), -50.0) * GfRotation(GfVec3d(0, 1, 0), -30.0));
     scene.SetTransform(Light(), light);
+
+    scene.AddLight(HdPrimTypeTokens->domeLight, Sky());
+    scene.SetLightParam(Sky(), HdLightTokens->color, VtValue(GfVec3f(0.4f, 0.6f, 0.9f)));
+    scene.SetLightParam(Sky(), HdLightTokens->intensity, VtValue(0.5f));
 }
 
 PXR_NAMESPACE_CLOSE_SCOPE
