@@ -191,52 +191,6 @@ const char* InterpolationName(HdInterpolation interpolation)
     }
 }
 
-void DumpValue(const VtValue& value)
-{
-    if (value.IsHolding<VtTokenArray>()) {
-        const VtTokenArray& tokens = value.UncheckedGet<VtTokenArray>();
-        printf2("  Size: %zu\n", tokens.size());
-        for (size_t i = 0; i < tokens.size(); ++i)
-            printf2("   TfToken %d: %s\n", int(i), tokens[i].GetText());
-    } else if (value.IsHolding<VtStringArray>()) {
-        const VtStringArray& strings = value.UncheckedGet<VtStringArray>();
-        printf2("  Size: %zu\n", strings.size());
-        for (size_t i = 0; i < strings.size(); ++i)
-            printf2("   String %d: %s\n", int(i), strings[i].c_str());
-    } else if (value.IsArrayValued()) {
-        printf2("  Size: %zu\n", value.GetArraySize());
-    } else if (value.IsHolding<TfToken>()) {
-        printf2("\n");
-        printf2("    TfToken = %s\n", value.UncheckedGet<TfToken>().GetText());
-    } else if (value.IsHolding<SdfPath>()) {
-        printf2("\n");
-        printf2("    SdfPath = %s\n", value.UncheckedGet<SdfPath>().GetText());
-    } else if (value.IsHolding<std::string>()) {
-        printf2("\n");
-        printf2("    String = %s\n", value.UncheckedGet<std::string>().c_str());
-    } else if (value.IsHolding<GfVec3f>()) {
-        const GfVec3f& v = value.UncheckedGet<GfVec3f>();
-        printf2("  Value = (%f, %f, %f)\n", v[0], v[1], v[2]);
-    } else if (value.IsHolding<GfVec4f>()) {
-        const GfVec4f& v = value.UncheckedGet<GfVec4f>();
-        printf2("  Value = (%f, %f, %f, %f)\n", v[0], v[1], v[2], v[3]);
-    } else if (value.IsHolding<float>()) {
-        printf2("  Value = %f\n", double(value.UncheckedGet<float>()));
-    } else if (value.IsHolding<double>()) {
-        printf2("  Value = %f\n", value.UncheckedGet<double>());
-    } else if (value.IsHolding<GfVec2i>()) {
-        const GfVec2i& v = value.UncheckedGet<GfVec2i>();
-        printf2("  Value = (%d, %d)\n", v[0], v[1]);
-    } else if (value.IsHolding<int>()) {
-        printf2("  Value = %d\n", value.UncheckedGet<int>());
-    } else if (value.IsHolding<unsigned int>()) {
-        printf2("  Value = %d\n", int(value.UncheckedGet<unsigned int>()));
-    } else if (value.IsHolding<bool>()) {
-        printf2(value.UncheckedGet<bool>() ? "  Value = true\n" : "  Value = false\n");
-    } else {
-        printf2("\n");
-    }
-}
 
 void DumpPrimvarSource(const char* mapName, const SdfPath& id,
                        const std::map<TfToken, HdQuorelPrimvars::PrimvarSource>& map)
@@ -245,7 +199,7 @@ void DumpPrimvarSource(const char* mapName, const SdfPath& id,
         printf2("Primvar: %s  PrimvarType: %s  Name: %s  Role: %s  Interpolation: %s  Type: %s", id.GetText(),
                 mapName, name.GetText(), source.role.IsEmpty() ? "Other" : source.role.GetText(),
                 InterpolationName(source.interpolation), source.value.GetTypeName().c_str());
-        DumpValue(source.value);
+        HdQuorelDumpValue(source.value);
     }
 }
 
@@ -612,6 +566,53 @@ bool HdQuorelPrimvars::AllPrimvars(std::vector<PrimvarSource>& out) const
         if (!entry.second.value.IsEmpty())
             out.push_back(entry.second);
     return !out.empty();
+}
+
+void HdQuorelDumpValue(const VtValue& value)
+{
+    if (value.IsHolding<VtTokenArray>()) {
+        const VtTokenArray& tokens = value.UncheckedGet<VtTokenArray>();
+        printf2("  Size: %zu\n", tokens.size());
+        for (size_t i = 0; i < tokens.size(); ++i)
+            printf2("   TfToken %d: %s\n", int(i), tokens[i].GetText());
+    } else if (value.IsHolding<VtStringArray>()) {
+        const VtStringArray& strings = value.UncheckedGet<VtStringArray>();
+        printf2("  Size: %zu\n", strings.size());
+        for (size_t i = 0; i < strings.size(); ++i)
+            printf2("   String %d: %s\n", int(i), strings[i].c_str());
+    } else if (value.IsArrayValued()) {
+        printf2("  Size: %zu\n", value.GetArraySize());
+    } else if (value.IsHolding<TfToken>()) {
+        printf2("\n");
+        printf2("    TfToken = %s\n", value.UncheckedGet<TfToken>().GetText());
+    } else if (value.IsHolding<SdfPath>()) {
+        printf2("\n");
+        printf2("    SdfPath = %s\n", value.UncheckedGet<SdfPath>().GetText());
+    } else if (value.IsHolding<std::string>()) {
+        printf2("\n");
+        printf2("    String = %s\n", value.UncheckedGet<std::string>().c_str());
+    } else if (value.IsHolding<GfVec3f>()) {
+        const GfVec3f& v = value.UncheckedGet<GfVec3f>();
+        printf2("  Value = (%f, %f, %f)\n", v[0], v[1], v[2]);
+    } else if (value.IsHolding<GfVec4f>()) {
+        const GfVec4f& v = value.UncheckedGet<GfVec4f>();
+        printf2("  Value = (%f, %f, %f, %f)\n", v[0], v[1], v[2], v[3]);
+    } else if (value.IsHolding<float>()) {
+        printf2("  Value = %f\n", double(value.UncheckedGet<float>()));
+    } else if (value.IsHolding<double>()) {
+        printf2("  Value = %f\n", value.UncheckedGet<double>());
+    } else if (value.IsHolding<GfVec2i>()) {
+        const GfVec2i& v = value.UncheckedGet<GfVec2i>();
+        printf2("  Value = (%d, %d)\n", v[0], v[1]);
+    } else if (value.IsHolding<int>()) {
+        printf2("  Value = %d\n", value.UncheckedGet<int>());
+    } else if (value.IsHolding<unsigned int>()) {
+        printf2("  Value = %d\n", int(value.UncheckedGet<unsigned int>()));
+    } else if (value.IsHolding<bool>()) {
+        printf2(value.UncheckedGet<bool>() ? "  Value = true\n" : "  Value = false\n");
+    } else {
+        printf2("\n");
+    }
 }
 
 void HdQuorelPrimvars::DumpPrimvars(const SdfPath& id) const

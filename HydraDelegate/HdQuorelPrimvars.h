@@ -164,4 +164,9 @@ protected:
     static bool _Interpolate(void* out, void** samples, float* weights, size_t count, HdTupleType dataType);
 };
 
+/// Prints `value` through printf2 after a heading the caller printed: the
+/// size of an array (and its tokens or strings), the value of the common
+/// scalar and vector types. A debugging aid.
+void HdQuorelDumpValue(const VtValue& value);
+
 PXR_NAMESPACE_CLOSE_SCOPE

@@ -83,6 +83,9 @@ private:
     }
     // The value of `key`, or empty.
     VtValue _Setting(const TfToken& key) const;
+    // Prints every entry of the delegate's render-settings map with its type
+    // and value; a debugging aid that nothing calls.
+    void _DumpSettings(HdRenderIndex* index) const;
 
     HdQuorelRenderDelegate* _delegate;
     HdQuorelRenderer* _renderer;

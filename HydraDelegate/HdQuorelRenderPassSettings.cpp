@@ -11,12 +11,15 @@
 
 #include "HydraDelegate/HdQuorelRenderPass.h"
 
+#include "HydraDelegate/HdQuorelLog.h"
+#include "HydraDelegate/HdQuorelPrimvars.h"
 #include "HydraDelegate/HdQuorelRenderDelegate.h"
 #include "HydraDelegate/HdQuorelSettingsFile.h"
 #include "HydraDelegate/HdQuorelValueConversion.h"
 #include "QuorelOutputScene/OutputScene.h"
 #include "QuorelOutputScene/OutputSceneNodeSettings.h"
 
+#include "pxr/imaging/hd/renderIndex.h"
 #include "pxr/base/tf/staticTokens.h"
 #include "pxr/usd/sdf/path.h"
 
@@ -258,6 +261,18 @@ bool HdQuorelRenderPass::_TakeKernelSettings(OutputScene& scene)
 VtValue HdQuorelRenderPass::_Setting(const TfToken& key) const
 {
     return _delegate != nullptr ? _delegate->GetRenderSetting(key) : VtValue();
+}
+
+void HdQuorelRenderPass::_DumpSettings(HdRenderIndex* index) const
+{
+    const auto* delegate =
+        index != nullptr ? dynamic_cast<const HdQuorelRenderDelegate*>(index->GetRenderDelegate()) : nullptr;
+    if (delegate == nullptr)
+        return;
+    for (const auto& [key, value] : delegate->GetRenderSettingsMap()) {
+        printf2("Render setting: %s  Type: %s", key.GetText(), value.GetTypeName().c_str());
+        HdQuorelDumpValue(value);
+    }
 }
 
 bool HdQuorelRenderPass::_RenderSetting(const TfToken& key, bool& target) const

@@ -1,5 +1,7 @@
 #include "HydraDelegate/HdQuorelRenderer.h"
 
+#include "HydraDelegate/HdQuorelLog.h"
+#include "HydraDelegate/HdQuorelPrimvars.h"
 #include "HydraDelegate/HdQuorelRenderBuffer.h"
 #include "HydraDelegate/HdQuorelValueConversion.h"
 #include "QuorelOutputScene/OutputScene.h"
@@ -172,6 +174,15 @@ VtValue HdQuorelRenderer::_GetAOVSetting(const HdRenderPassAovBinding& binding, 
 {
     const auto found = binding.aovSettings.find(key);
     return found == binding.aovSettings.end() ? VtValue() : found->second;
+}
+
+void HdQuorelRenderer::_DumpAOVSettings(const HdRenderPassAovBinding& binding)
+{
+    printf2("AOV name: %s\n", binding.aovName.GetText());
+    for (const auto& [key, value] : binding.aovSettings) {
+        printf2("AOV setting: %s  Type: %s", key.GetText(), value.GetTypeName().c_str());
+        HdQuorelDumpValue(value);
+    }
 }
 
 bool HdQuorelRenderer::_ValidateAovBindings()

@@ -100,6 +100,9 @@ private:
     bool _BindingsCurrent(const HdRenderPassAovBindingVector& bindings) const;
     bool _ValidateAovBindings();
     static VtValue _GetAOVSetting(const HdRenderPassAovBinding& binding, const TfToken& key);
+    // Prints the binding's AOV name and each of its AOV settings with type
+    // and value; a debugging aid that nothing calls.
+    static void _DumpAOVSettings(const HdRenderPassAovBinding& binding);
 
     HdRenderPassAovBindingVector _bindings;
     std::vector<HdParsedAovToken> _parsedNames;
