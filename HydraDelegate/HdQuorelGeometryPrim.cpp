@@ -138,9 +138,11 @@ template <class Base>
 void HdQuorelGeometryPrim<Base>::_ProcessInstanceMaterial(HdSceneDelegate* sceneDelegate,
                                                           const SdfPath& materialId, OutputSceneMaterial*& material)
 {
-    (void)sceneDelegate;
-    (void)materialId;
-    (void)material;
+    HdSprim* sprim = materialId.IsEmpty()
+        ? nullptr
+        : sceneDelegate->GetRenderIndex().GetSprim(HdPrimTypeTokens->material, materialId);
+    if (const auto* prim = dynamic_cast<const HdQuorelMaterial*>(sprim))
+        prim->ProcessMaterial(sceneDelegate, material);
 }
 
 template class HdQuorelGeometryPrim<HdBasisCurves>;
