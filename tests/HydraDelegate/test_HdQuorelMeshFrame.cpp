@@ -44,6 +44,10 @@ protected:
         Scene().Remove(TestBuiltInScene::Ground());
         for (const SdfPath& box : TestBuiltInScene::Boxes())
             Scene().Remove(box);
+        Scene().Remove(TestBuiltInScene::Balls());
+        Scene().Remove(TestBuiltInScene::Wire());
+        Scene().Remove(TestBuiltInScene::Instancer().AppendChild(TfToken("cube")));
+        Scene().Remove(TestBuiltInScene::Instancer());
         BindViewerBuffers();
     }
 
