@@ -2,13 +2,18 @@
 // widths, colours and data primvars it lends, and the refills that topology
 // and instance-colour edits cause.
 
+#include "HydraDelegate/HdQuorelMaterial.h"
 #include "HydraDelegate/HydraPrimTest.h"
 #include "QuorelOutputScene/OutputSceneCamera.h"
+#include "QuorelOutputScene/OutputSceneMaterial.h"
 #include "QuorelOutputScene/OutputSceneMesh.h"
+#include "support/HydraTestHost/TestWholeScene.h"
 
 #include "pxr/imaging/hd/basisCurvesTopology.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -274,3 +279,53 @@ TEST_F(HdQuorelHairTest, EndsSyncClean)
 }
 
 } // namespace
+
+TEST_F(HdQuorelHairTest, InstancedHairKeepsOnePrivateMaterialOverItsRefills)
+{
+    AddHair(Curves(HdTokens->linear, HdTokens->bspline, HdTokens->nonperiodic));
+    const SdfPath red("/World/looks/red");
+    Scene().AddMaterial(red, TestWholeScene::PreviewSurface(GfVec3f(1, 0, 0)));
+    Scene().SetMaterialId(kHair, red);
+    const SdfPath instancer("/World/instancer");
+    Scene().AddInstancer(instancer, {kHair});
+    Scene().SetPrimvar(instancer, HdInstancerTokens->instanceTranslations, HdInterpolationInstance,
+                       VtValue(VtVec3fArray{GfVec3f(1, 0, 0), GfVec3f(2, 0, 0)}));
+    const auto setColors = [&](float green) {
+        Scene().SetPrimvar(instancer, HdTokens->displayColor, HdInterpolationInstance,
+                           VtValue(VtVec3fArray{GfVec3f(1, green, 0), GfVec3f(0, green, 1)}),
+                           HdPrimvarRoleTokens->color);
+        Scene().MarkDirty(instancer, HdChangeTracker::DirtyPrimvar);
+    };
+    setColors(0.0f);
+    Scene().SetInstanceIndices(instancer, kHair, VtIntArray{0, 1});
+    SyncPrims();
+
+    const auto* prim = dynamic_cast<const HdQuorelMaterial*>(Index().GetSprim(HdPrimTypeTokens->material, red));
+    ASSERT_NE(prim, nullptr);
+    ASSERT_NE(prim->GetOutputMaterial(), nullptr);
+    OutputSceneHair* hair = Hair();
+    ASSERT_NE(hair, nullptr);
+    ASSERT_EQ(hair->materials.size(), 1u);
+    OutputSceneMaterial* own = hair->materials[0];
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, prim->GetOutputMaterial()) << "the shared material is never given instance colours";
+    // Translated from the bound network, not the hair's default grey.
+    const auto* surface = dynamic_cast<const OutputSceneUSDPreviewSurfaceMaterial*>(own);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->parameters.diffuseColor.x, 1.0f);
+    const size_t materials = Items<OutputSceneMaterial>(Output().MaterialRegistry()).size();
+
+    for (int refill = 1; refill <= 10; ++refill) {
+        setColors(0.05f * float(refill));
+        SyncPrims();
+        ASSERT_EQ(hair->materials.size(), 1u);
+        EXPECT_EQ(hair->materials[0], own) << "refill " << refill;
+    }
+    EXPECT_EQ(Items<OutputSceneMaterial>(Output().MaterialRegistry()).size(), materials);
+
+    Scene().Remove(kHair);
+    SyncPrims();
+    const std::vector<OutputSceneMaterial*> left = Items<OutputSceneMaterial>(Output().MaterialRegistry());
+    EXPECT_EQ(std::count(left.begin(), left.end(), own), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), prim->GetOutputMaterial()), 1);
+}

@@ -143,6 +143,23 @@ TEST_F(HdQuorelPointsTest, MaterialAndTransformEditsKeepTheItem)
     EXPECT_EQ(particles->transform.matrices.at(0)(3, 1), 2.0);
 }
 
+TEST_F(HdQuorelPointsTest, RemovingTheBoundMaterialPrimKeepsTheParticles)
+{
+    const SdfPath red("/World/looks/red");
+    Scene().AddMaterial(red, TestWholeScene::PreviewSurface(GfVec3f(1, 0, 0)));
+    Scene().SetMaterialId(kPoints, red);
+    SyncPrims();
+    OutputSceneParticles* particles = Particles();
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(particles->material, nullptr);
+
+    Scene().Remove(red);
+    SyncPrims();
+    EXPECT_EQ(Particles(), particles);
+    EXPECT_EQ(particles->positions.size(), 1000u);
+    EXPECT_EQ(particles->material, nullptr) << "a removed material clears the pointer to it";
+}
+
 TEST_F(HdQuorelPointsTest, InstancerPlacesOrHides)
 {
     const SdfPath instancer("/World/instancer");
